@@ -1,0 +1,16 @@
+// Library entry point.
+#include <windows.h>
+
+#include "api/export_frame.h"
+#include "foundation/os_version.h"
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+    if (reason == DLL_PROCESS_ATTACH) {
+        // Every version decision of the library rests on the record read at load; without it the
+        // library would guess, so it refuses to load (LoadLibrary reports the failure).
+        if (kmx::OsVersion::loadFailure()) return FALSE;
+        kmx::ownModule = instance;
+        ::DisableThreadLibraryCalls(instance);
+    }
+    return TRUE;
+}

@@ -1,0 +1,16 @@
+// Initialize and Uninitialize: the initialised flag and nothing else. Every export builds what it
+// needs for its own call, so there is nothing to prepare or release here.
+#include "api/export_frame.h"
+#include "api/exports.h"
+
+KMX_EXPORT Initialize() {
+    const int code = kmx::runGuarded([] { return kmx::kSuccess; });
+    if (code == kmx::kSuccess) kmx::initialized = true;
+    return code;
+}
+
+KMX_EXPORT Uninitialize() {
+    const int code = kmx::runGuarded([] { return kmx::kSuccess; });
+    kmx::initialized = false;
+    return code;
+}

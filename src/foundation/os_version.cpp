@@ -1,0 +1,123 @@
+#include "foundation/os_version.h"
+
+#include <cstring>
+#include <optional>
+
+#include "foundation/exception.h"
+#include "foundation/proc_address.h"
+
+namespace kmx {
+
+namespace {
+
+constexpr DWORD kPlatform9x = VER_PLATFORM_WIN32_WINDOWS;
+constexpr DWORD kPlatformNt = VER_PLATFORM_WIN32_NT;
+
+OSVERSIONINFOEXA zeroRecord() {
+    OSVERSIONINFOEXA record;
+    std::memset(&record, 0, sizeof record);
+    return record;
+}
+
+// Built during static initialisation, before DllMain runs and before any export can be called.
+// A failing query cannot be reported from here, so it is kept for DllMain to refuse the load.
+struct LoadTimeVersion {
+    std::optional<OsVersion> version;
+    std::optional<Win32Exception> failure;
+
+    LoadTimeVersion() {
+        try {
+            version.emplace();
+        } catch (const Win32Exception& e) {
+            failure = e;
+            version.emplace(zeroRecord());
+        }
+    }
+};
+
+const LoadTimeVersion& loadTime() {
+    static const LoadTimeVersion value;
+    return value;
+}
+
+// Forces the read at static initialisation rather than at first use.
+const LoadTimeVersion& readAtLoad = loadTime();
+
+}  // namespace
+
+OsVersion::OsVersion(VersionQuery query) : record_(zeroRecord()) {
+    // The plain record first: 9x and NT 4.0 reject the extended size.
+    record_.dwOSVersionInfoSize = sizeof(OSVERSIONINFOA);
+    if (!query(reinterpret_cast<LPOSVERSIONINFOA>(&record_)))
+        KMX_THROW(Win32Exception, "OsVersion::OsVersion(): GetVersionEx failed", ::GetLastError());
+    if (record_.dwPlatformId == kPlatformNt && record_.dwMajorVersion >= 5) {
+        record_.dwOSVersionInfoSize = sizeof(OSVERSIONINFOEXA);
+        if (!query(reinterpret_cast<LPOSVERSIONINFOA>(&record_)))
+            KMX_THROW(Win32Exception,
+                      "OsVersion::OsVersion(): GetVersionEx failed with OSVERSIONINFOEX",
+                      ::GetLastError());
+    }
+}
+
+OsVersion::OsVersion(const OSVERSIONINFOEXA& record) : record_(record) {}
+
+const OsVersion& OsVersion::instance() { return *loadTime().version; }
+
+const Exception* OsVersion::loadFailure() {
+    const auto& failure = loadTime().failure;
+    return failure ? &*failure : nullptr;
+}
+
+bool OsVersion::isNtFamily() const { return record_.dwPlatformId == kPlatformNt; }
+
+bool OsVersion::isWin2000OrLater() const {
+    return isNtFamily() && record_.dwMajorVersion >= 5;
+}
+
+bool OsVersion::isXpOrLater() const {
+    return isNtFamily() && (record_.dwMajorVersion > 5 ||
+                            (record_.dwMajorVersion == 5 && record_.dwMinorVersion >= 1));
+}
+
+bool OsVersion::isVistaOrLater() const { return isNtFamily() && record_.dwMajorVersion >= 6; }
+
+std::uint16_t OsVersion::servicePackMajor() const { return record_.wServicePackMajor; }
+
+OsKind OsVersion::osKind() const {
+    const DWORD platform = record_.dwPlatformId;
+    const DWORD major = record_.dwMajorVersion;
+    const DWORD minor = record_.dwMinorVersion;
+    if (platform == kPlatform9x && major == 4 && minor == 0) return OsWin95;
+    if (major == 4 && minor == 10) return OsWin98;
+    if (major == 4 && minor == 90) return OsWinMe;
+    if (platform == kPlatformNt && major == 4 && minor == 0) return OsWinNT4;
+    if (major == 5) {
+        switch (minor) {
+            case 0: return OsWin2000;
+            case 1: return OsWinXP;
+            case 2: return OsWinServer2003;
+            default: return OsOther;
+        }
+    }
+    if (major == 6) {
+        switch (minor) {
+            case 0: return OsWinVista;
+            case 1: return OsWin7;
+            default: return OsOther;
+        }
+    }
+    return OsOther;
+}
+
+bool OsVersion::isWow64() {
+    HMODULE kernel = ::GetModuleHandleA("kernel32");
+    if (!kernel) return false;
+    using IsWow64ProcessFn = BOOL(WINAPI*)(HANDLE, PBOOL);
+    auto isWow64Process = findProc<IsWow64ProcessFn>(kernel, "IsWow64Process");
+    if (!isWow64Process) return false;
+    BOOL flag = FALSE;
+    isWow64Process(::GetCurrentProcess(), &flag);
+    return flag == 1;
+}
+
+}  // namespace kmx

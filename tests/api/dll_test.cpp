@@ -1,0 +1,82 @@
+// The shipped library itself, loaded as an installer loads it.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "foundation/unique.h"
+#include "support/paths.h"
+
+namespace {
+
+using ExportFn = int(__cdecl*)();
+
+class LibraryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        library.reset(::LoadLibraryA(kmxtest::libraryPath().c_str()));
+        ASSERT_TRUE(library) << kmxtest::libraryPath() << ": " << ::GetLastError();
+    }
+    ExportFn fn(const char* name) {
+        return reinterpret_cast<ExportFn>(::GetProcAddress(library.get(), name));
+    }
+    template <class T>
+    const T* at(DWORD rva) {
+        return reinterpret_cast<const T*>(reinterpret_cast<const BYTE*>(library.get()) + rva);
+    }
+    const IMAGE_DATA_DIRECTORY& directory(int index) {
+        auto dos = at<IMAGE_DOS_HEADER>(0);
+        auto nt = at<IMAGE_NT_HEADERS32>(dos->e_lfanew);
+        EXPECT_EQ(IMAGE_FILE_MACHINE_I386, nt->FileHeader.Machine);
+        return nt->OptionalHeader.DataDirectory[index];
+    }
+    kmx::UniqueModule library;
+};
+
+TEST_F(LibraryTest, ExportsAreUndecoratedAlphabeticalFromOrdinalOne) {
+    const auto& dir = directory(IMAGE_DIRECTORY_ENTRY_EXPORT);
+    auto exports = at<IMAGE_EXPORT_DIRECTORY>(dir.VirtualAddress);
+    auto names = at<DWORD>(exports->AddressOfNames);
+    auto ordinals = at<WORD>(exports->AddressOfNameOrdinals);
+    std::vector<std::string> listed;
+    for (DWORD i = 0; i < exports->NumberOfNames; ++i) {
+        const char* name = at<char>(names[i]);
+        listed.push_back(name);
+        // Name i carries ordinal i + 1: names and ordinals run in the same alphabetical order.
+        EXPECT_EQ(i + 1, ordinals[i] + exports->Base) << name;
+        EXPECT_EQ(::GetProcAddress(library.get(), name),
+                  ::GetProcAddress(library.get(), MAKEINTRESOURCEA(i + 1)));
+    }
+    EXPECT_EQ(1u, exports->Base);
+    EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end())) << "exports out of order";
+    for (const char* required : {"Initialize", "Uninitialize"})
+        EXPECT_NE(listed.end(), std::find(listed.begin(), listed.end(), required)) << required;
+}
+
+TEST_F(LibraryTest, ImportsOnlyWindowsSystemLibraries) {
+    const std::vector<std::string> system = {
+        "kernel32.dll", "user32.dll", "advapi32.dll", "msvcrt.dll", "ole32.dll",
+        "oleaut32.dll", "winspool.drv", "shell32.dll"};
+    const auto& dir = directory(IMAGE_DIRECTORY_ENTRY_IMPORT);
+    for (auto d = at<IMAGE_IMPORT_DESCRIPTOR>(dir.VirtualAddress); d->Name; ++d) {
+        std::string name = at<char>(d->Name);
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        EXPECT_NE(system.end(), std::find(system.begin(), system.end(), name)) << name;
+    }
+}
+
+TEST_F(LibraryTest, InitializeAndUninitializeAlwaysSucceed) {
+    // Repeated, in any order, without a matching call.
+    EXPECT_EQ(0, fn("Uninitialize")());
+    EXPECT_EQ(0, fn("Initialize")());
+    EXPECT_EQ(0, fn("Initialize")());
+    EXPECT_EQ(0, fn("Uninitialize")());
+    EXPECT_EQ(0, fn("Uninitialize")());
+}
+
+}  // namespace

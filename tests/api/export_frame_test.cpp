@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <stdexcept>
+
+#include "api/export_frame.h"
+
+using namespace kmx;
+
+namespace {
+
+struct InitializedScope {
+    explicit InitializedScope(bool value) : saved(initialized) { initialized = value; }
+    ~InitializedScope() { initialized = saved; }
+    bool saved;
+};
+
+TEST(ExportFrameTest, UninitialisedAnswers1359WithoutRunningTheWorker) {
+    InitializedScope scope(false);
+    bool ran = false;
+    EXPECT_EQ(1359, exportFrame([&] {
+                  ran = true;
+                  return 0;
+              }));
+    EXPECT_FALSE(ran);
+}
+
+TEST(ExportFrameTest, TurnsEveryFailureIntoANumber) {
+    InitializedScope scope(true);
+    const struct {
+        int (*worker)();
+        int expected;
+    } cases[] = {
+        {[] { return 52; }, 52},  // a worker's own result passes unchanged
+        {[] { return 66; }, 66},
+        {[]() -> int { KMX_THROW(Win32Exception, "x", 5); }, 5},
+        {[]() -> int { KMX_THROW(Win32Exception, "x", 0); }, 0},
+        {[]() -> int { KMX_THROW(WinSockException, "x", 10054); }, 10054},
+        {[]() -> int { throw Exception("x", 87, "", 0); }, 87},
+        {[]() -> int { throw std::bad_alloc(); }, 8},
+        {[]() -> int { throw std::runtime_error("x"); }, 1359},
+        {[]() -> int { throw 42; }, 1359},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(cases[i].expected, exportFrame(cases[i].worker)) << "row " << i;
+}
+
+TEST(OutputBufferTest, CopiesWithTheZeroOrReportsTheSizeNeeded) {
+    const std::string text = "<MDNSNAME>Office</MDNSNAME>";
+    const struct {
+        std::uint32_t size;
+        int result;
+    } cases[] = {{27, 122}, {28, 0}, {29, 0}, {0, 122}};
+    for (const auto& c : cases) {
+        char buffer[40];
+        std::memset(buffer, 0x5A, sizeof buffer);
+        std::uint32_t length = 0;
+        EXPECT_EQ(c.result, copyTextOut(text, buffer, c.size, &length)) << c.size;
+        EXPECT_EQ(28u, length);
+        if (c.result == 0) {
+            EXPECT_STREQ(text.c_str(), buffer);
+            EXPECT_EQ(0x5A, buffer[28]);  // nothing past the output
+        } else {
+            EXPECT_EQ(0x5A, buffer[0]);  // untouched
+        }
+    }
+}
+
+}  // namespace

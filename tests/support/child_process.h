@@ -1,0 +1,25 @@
+// Running another program of the test bed and reading what it printed, optionally as another
+// Windows version: Wine takes the version per executable name from
+// HKCU\Software\Wine\AppDefaults\<exe>\Version, so the program is run as a copy under a name of
+// its own for that version.
+#pragma once
+
+#include <string>
+
+namespace kmxtest {
+
+struct ChildResult {
+    unsigned long exitCode = 0;
+    std::string output;  // standard output and standard error together, lines ending in LF
+};
+
+// Runs `commandLine` and waits for it. Fails the current test when it cannot be started.
+ChildResult runProcess(const std::string& commandLine);
+
+// Runs the program `exePath` with `arguments` as Windows `version` ("win98", "nt40", "win2k",
+// "winxp", "win2003", "vista", "win7", "win8", ...). The copy and its registry entry are removed
+// afterwards.
+ChildResult runAsWindowsVersion(const std::string& exePath, const std::string& version,
+                                const std::string& arguments);
+
+}  // namespace kmxtest

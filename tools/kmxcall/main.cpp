@@ -1,0 +1,229 @@
+// kmxcall: tries one export of the library the way an installer would call it. Loads the
+// library, calls Initialize, the named export with the given tagged text (and an output buffer
+// of the chosen size), prints every return code with its name and meaning and any output, then
+// calls Uninitialize.
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "api/return_codes.h"
+#include "foundation/exception.h"
+#include "foundation/proc_address.h"
+#include "foundation/unique.h"
+#include "signatures.h"
+
+using kmxcall::Shape;
+using kmxcall::Signature;
+
+namespace {
+
+using NoArgsFn = int(__cdecl*)();
+using ParamsFn = int(__cdecl*)(const char*);
+using ParamsOutFn = int(__cdecl*)(const char*, void*, std::uint32_t, std::uint32_t*);
+using OutFn = int(__cdecl*)(void*, std::uint32_t, std::uint32_t*);
+
+constexpr int kExitFailedCall = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitNoLibrary = 3;
+constexpr std::uint32_t kDefaultSize = 1024;
+constexpr std::uint32_t kMaxSize = 16u << 20;
+// Bytes past the caller's size that the library must never touch.
+constexpr std::size_t kGuardBytes = 64;
+constexpr unsigned char kGuard = 0xBD;
+
+struct Options {
+    std::string dll;
+    std::uint32_t size = kDefaultSize;
+    bool initialize = true;
+    bool nullParams = false;
+    bool list = false;
+    std::string exportName;
+    std::string params;
+    bool haveParams = false;
+};
+
+void usage() {
+    std::fprintf(stderr,
+                 "usage: kmxcall [--dll PATH] [--size N] [--no-init] [--null] [EXPORT [PARAMS]]\n"
+                 "       kmxcall --list\n"
+                 "  EXPORT     an export of the library; without it only Initialize and\n"
+                 "             Uninitialize are called\n"
+                 "  PARAMS     tagged parameter text, e.g. \"<PORTNAME>USB001</PORTNAME>\"\n"
+                 "  --dll      the library to load (default: " KMX_DLL_FILE " beside kmxcall)\n"
+                 "  --size     output buffer size in bytes for the buffer exports (default %u)\n"
+                 "  --no-init  do not call Initialize first\n"
+                 "  --null     pass a null pointer instead of PARAMS\n"
+                 "  --list     list the exports and whether the library has them\n",
+                 kDefaultSize);
+}
+
+bool parseSize(const char* text, std::uint32_t& size) {
+    char* end = nullptr;
+    unsigned long value = std::strtoul(text, &end, 10);
+    if (!*text || *end || value > kMaxSize) return false;
+    size = static_cast<std::uint32_t>(value);
+    return true;
+}
+
+bool parseArguments(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--dll" && i + 1 < argc) {
+            options.dll = argv[++i];
+        } else if (arg == "--size" && i + 1 < argc) {
+            if (!parseSize(argv[++i], options.size)) {
+                std::fprintf(stderr, "kmxcall: --size takes a number from 0 to %u\n", kMaxSize);
+                return false;
+            }
+        } else if (arg == "--no-init") {
+            options.initialize = false;
+        } else if (arg == "--null") {
+            options.nullParams = true;
+        } else if (arg == "--list") {
+            options.list = true;
+        } else if (arg.size() > 1 && arg[0] == '-' && arg[1] == '-') {
+            std::fprintf(stderr, "kmxcall: unknown option %s\n", arg.c_str());
+            return false;
+        } else if (options.exportName.empty()) {
+            options.exportName = arg;
+        } else if (!options.haveParams) {
+            options.params = arg;
+            options.haveParams = true;
+        } else {
+            std::fprintf(stderr, "kmxcall: too many arguments\n");
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string besideThisProgram(const char* fileName) {
+    char path[MAX_PATH] = {};
+    DWORD n = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string dir(path, n);
+    std::size_t slash = dir.find_last_of("\\/");
+    dir = slash == std::string::npos ? std::string() : dir.substr(0, slash + 1);
+    return dir + fileName;
+}
+
+void printResult(const char* name, int code) {
+    if (const kmx::ReturnCodeInfo* info = kmx::describeReturnCode(code))
+        std::printf("%s -> %d %s: %s\n", name, code, info->name, info->meaning);
+    else
+        std::printf("%s -> %d: %s\n", name, code, kmx::systemErrorText(code).c_str());
+}
+
+void printOutput(Shape shape, const std::vector<unsigned char>& buffer, std::uint32_t size,
+                 std::uint32_t length) {
+    std::printf("  length: %u\n", length);
+    std::uint32_t shown = length < size ? length : size;
+    if (shape == Shape::ParamsBytes) {
+        std::printf("  output:");
+        for (std::uint32_t i = 0; i < shown; ++i) std::printf(" %02x", buffer[i]);
+        std::printf("\n");
+    } else {
+        std::size_t n = strnlen(reinterpret_cast<const char*>(buffer.data()), size);
+        std::printf("  output: %.*s\n", static_cast<int>(n),
+                    reinterpret_cast<const char*>(buffer.data()));
+    }
+    for (std::size_t i = size; i < buffer.size(); ++i) {
+        if (buffer[i] != kGuard) {
+            std::printf("  WARNING: the library wrote past the %u-byte buffer\n", size);
+            break;
+        }
+    }
+}
+
+int callExport(FARPROC address, const Signature& signature, const Options& options) {
+    const char* params = options.nullParams ? nullptr : options.params.c_str();
+    std::vector<unsigned char> buffer(options.size + kGuardBytes, kGuard);
+    std::fill(buffer.begin(), buffer.begin() + options.size, 0);
+    std::uint32_t length = 0;
+    int code = 0;
+    switch (signature.shape) {
+        case Shape::None:
+            code = kmx::procAs<NoArgsFn>(address)();
+            break;
+        case Shape::Params:
+            code = kmx::procAs<ParamsFn>(address)(params);
+            break;
+        case Shape::ParamsText:
+        case Shape::ParamsBytes:
+            code = kmx::procAs<ParamsOutFn>(address)(params, buffer.data(), options.size,
+                                                          &length);
+            break;
+        case Shape::Text:
+            code = kmx::procAs<OutFn>(address)(buffer.data(), options.size, &length);
+            break;
+    }
+    printResult(signature.name, code);
+    if (signature.shape == Shape::ParamsText || signature.shape == Shape::ParamsBytes ||
+        signature.shape == Shape::Text)
+        printOutput(signature.shape, buffer, options.size, length);
+    return code;
+}
+
+void listExports(HMODULE library) {
+    for (const Signature* s = kmxcall::allSignatures(); s->name; ++s)
+        std::printf("  %-32s %s\n", s->name,
+                    ::GetProcAddress(library, s->name) ? "exported" : "not in this library");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parseArguments(argc, argv, options)) {
+        usage();
+        return kExitUsage;
+    }
+    const Signature* signature = nullptr;
+    if (!options.exportName.empty()) {
+        signature = kmxcall::findSignature(options.exportName);
+        if (!signature) {
+            std::fprintf(stderr, "kmxcall: no export named '%s'; --list shows them\n",
+                         options.exportName.c_str());
+            return kExitUsage;
+        }
+    }
+    const std::string dll = options.dll.empty() ? besideThisProgram(KMX_DLL_FILE) : options.dll;
+    kmx::UniqueModule library(::LoadLibraryA(dll.c_str()));
+    if (!library) {
+        const int error = static_cast<int>(::GetLastError());
+        std::fprintf(stderr, "kmxcall: cannot load %s: %d %s\n", dll.c_str(), error,
+                     kmx::systemErrorText(error).c_str());
+        return kExitNoLibrary;
+    }
+    if (options.list) {
+        std::printf("%s\n", dll.c_str());
+        listExports(library.get());
+        return 0;
+    }
+    FARPROC target = nullptr;
+    if (signature) {
+        target = ::GetProcAddress(library.get(), signature->name);
+        if (!target) {
+            std::fprintf(stderr, "kmxcall: %s does not export %s\n", dll.c_str(),
+                         signature->name);
+            return kExitNoLibrary;
+        }
+    }
+    const Signature* initialize = kmxcall::findSignature("Initialize");
+    const Signature* uninitialize = kmxcall::findSignature("Uninitialize");
+    const bool bracketOnly = !signature || signature == initialize || signature == uninitialize;
+
+    int result = 0;
+    if (options.initialize || bracketOnly)
+        result = callExport(::GetProcAddress(library.get(), "Initialize"), *initialize, options);
+    if (!bracketOnly) result = callExport(target, *signature, options);
+    int closing =
+        callExport(::GetProcAddress(library.get(), "Uninitialize"), *uninitialize, options);
+    if (bracketOnly && result == 0) result = closing;
+    std::fflush(stdout);
+    return result == 0 ? 0 : kExitFailedCall;
+}
