@@ -1,23 +1,8 @@
 #include "api/export_frame.h"
 
-#include <cstring>
-
 namespace kmx {
 
 volatile bool initialized = false;
 HMODULE ownModule = nullptr;
-
-int copyBytesOut(const void* bytes, std::uint32_t count, void* buffer, std::uint32_t size,
-                 std::uint32_t* length) {
-    *length = count;
-    if (size < count) return kInsufficientBuffer;
-    if (count > 0) std::memcpy(buffer, bytes, count);
-    return kSuccess;
-}
-
-int copyTextOut(const std::string& text, char* buffer, std::uint32_t size, std::uint32_t* length) {
-    return copyBytesOut(text.c_str(), static_cast<std::uint32_t>(text.size() + 1), buffer, size,
-                        length);
-}
 
 }  // namespace kmx

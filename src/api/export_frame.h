@@ -4,9 +4,7 @@
 
 #include <windows.h>
 
-#include <cstdint>
 #include <new>
-#include <string>
 
 #include "api/return_codes.h"
 #include "foundation/exception.h"
@@ -40,11 +38,5 @@ int exportFrame(Worker&& worker) noexcept {
     if (!initialized) return kInternalError;
     return runGuarded(worker);
 }
-
-// The output contract of the buffer exports: `*length` = the size of the output (text: with its
-// terminating zero); 122 and the buffer untouched when it does not fit in `size`; else copied, 0.
-int copyTextOut(const std::string& text, char* buffer, std::uint32_t size, std::uint32_t* length);
-int copyBytesOut(const void* bytes, std::uint32_t count, void* buffer, std::uint32_t size,
-                 std::uint32_t* length);
 
 }  // namespace kmx

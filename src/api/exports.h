@@ -8,3 +8,14 @@
 
 KMX_EXPORT Initialize();
 KMX_EXPORT Uninitialize();
+
+KMX_EXPORT GetSupportedUnicodeKmx(const char* params, void* buffer, std::uint32_t size,
+                                  std::uint32_t* length);
+KMX_EXPORT GetINAInfoKmx(const char* params, char* buffer, std::uint32_t size,
+                         std::uint32_t* length);
+KMX_EXPORT VerifyPrinterConnectedKmx(const char* params);
+KMX_EXPORT GetWirelessMedallionStateKmx(const char* params, char* buffer, std::uint32_t size,
+                                        std::uint32_t* length);
+KMX_EXPORT GetDeviceFriendlyNameKmx(const char* params, char* buffer, std::uint32_t size,
+                                    std::uint32_t* length);
+KMX_EXPORT SetDeviceFriendlyNameKmx(const char* params);

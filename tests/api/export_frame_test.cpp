@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "api/export_frame.h"
+#include "api/output_buffer.h"
 
 using namespace kmx;
 

@@ -1,0 +1,42 @@
+#include "journal.h"
+
+#include <windows.h>
+
+#include "foundation/unique.h"
+
+namespace kmxsim {
+
+namespace {
+
+std::string journalPath() {
+    char path[MAX_PATH] = {};
+    DWORD n = ::GetEnvironmentVariableA("KMX_SIM_JOURNAL", path, MAX_PATH);
+    return n > 0 && n < MAX_PATH ? std::string(path, n) : std::string();
+}
+
+}  // namespace
+
+void journalLine(const std::string& line) {
+    const std::string path = journalPath();  // read per line: tests switch journals
+    if (path.empty()) return;
+    // Open, append, close for every line, under a lock named after the file: threads of one
+    // process and several processes may write the same journal.
+    std::string lockName = "kmxsim-journal-" + path;
+    for (char& c : lockName)
+        if (c == '\\') c = '/';
+    kmx::UniqueHandle lock(::CreateMutexA(nullptr, FALSE, lockName.c_str()));
+    if (lock) ::WaitForSingleObject(lock.get(), INFINITE);
+    {
+        kmx::UniqueFile file(::CreateFileA(path.c_str(), FILE_APPEND_DATA,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                           FILE_ATTRIBUTE_NORMAL, nullptr));
+        const std::string text = line + "\n";
+        DWORD written = 0;
+        if (file)
+            ::WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written,
+                        nullptr);
+    }
+    if (lock) ::ReleaseMutex(lock.get());
+}
+
+}  // namespace kmxsim

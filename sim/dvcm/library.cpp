@@ -1,0 +1,309 @@
+// The simulated device-communication client library: the Kmx* functions over the devices of a
+// scenario. Every function is journalled with its arguments and result.
+#include <windows.h>
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "comm/kmx_client_operations.h"
+#include "foundation/unique.h"
+#include "journal.h"
+#include "replies.h"
+#include "world.h"
+
+using kmxsim::Bytes;
+using kmxsim::Device;
+using kmxsim::DeviceKind;
+
+namespace {
+
+using Args = std::vector<std::uint32_t>;
+
+constexpr int kInvalidFunction = 1;
+constexpr int kInvalidHandle = 6;
+constexpr int kNotReady = 21;
+constexpr int kDevNotExist = 55;
+constexpr int kInvalidParameter = 87;
+constexpr int kInsufficientBuffer = 122;
+constexpr int kUnknownPort = 1796;
+constexpr int kDeviceNotConnected = 1167;
+constexpr int kDupName = 52;
+
+kmx::CriticalSection& lock() {
+    static kmx::CriticalSection section;
+    return section;
+}
+std::unique_ptr<kmxsim::World> world;  // from KmxInitialize to KmxUninitialize
+int lastClientId = 0;
+
+template <class T>
+T* pointer(std::uint32_t value) {
+    return reinterpret_cast<T*>(static_cast<std::uintptr_t>(value));
+}
+
+std::string quoted(std::uint32_t value) {
+    if (!value) return "null";
+    std::string text(pointer<const char>(value));
+    if (text.size() > 120) text = text.substr(0, 120) + "...(" + std::to_string(text.size()) + ")";
+    return "\"" + text + "\"";
+}
+
+std::string hexOf(std::uint32_t address, std::uint32_t count) {
+    return address ? kmxsim::toHex(pointer<const std::uint8_t>(address), count) : "null";
+}
+
+// Builds one journal line: Function(arg, arg, ...) -> result
+class Call {
+public:
+    explicit Call(const char* function) : function_(function) {}
+    Call& arg(const std::string& text) {
+        args_ += (args_.empty() ? "" : ", ") + text;
+        return *this;
+    }
+    Call& num(std::uint32_t value) { return arg(std::to_string(static_cast<int>(value))); }
+    int result(int code) {
+        kmxsim::journalLine(function_ + "(" + args_ + ") -> " + std::to_string(code));
+        return code;
+    }
+    const std::string& name() const { return function_; }
+
+private:
+    std::string function_;
+    std::string args_;
+};
+
+DeviceKind kindOfFunction(const std::string& name) {
+    if (name.find("Scanner") != std::string::npos) return DeviceKind::Scanner;
+    if (name.find("Hid") != std::string::npos) return DeviceKind::Hid;
+    return DeviceKind::Printer;
+}
+
+// The device a call names, checked: a live client id and a device of the function's kind.
+int deviceFor(Call& call, std::uint32_t client, std::uint32_t id, const Device*& device) {
+    if (!world) return kNotReady;
+    if (client == 0) return kInvalidHandle;
+    device = world->findById(static_cast<int>(id));
+    if (!device || device->kind != kindOfFunction(call.name())) return kDevNotExist;
+    return world->injectedFailure(call.name(), device);
+}
+
+int enumSpecific(Call& call, const Args& a) {  // client, port, int* id
+    call.num(a[0]).arg(quoted(a[1])).arg(a[2] ? "&id" : "null");
+    if (!world) return call.result(kNotReady);
+    if (!a[1] || !a[2]) return call.result(kInvalidParameter);
+    if (int failure = world->injectedFailure(call.name(), nullptr)) return call.result(failure);
+    const Device* d = world->findByPort(kindOfFunction(call.name()), pointer<const char>(a[1]));
+    if (!d) return call.result(kUnknownPort);
+    *pointer<int>(a[2]) = d->id;
+    return call.result(0);
+}
+
+int discovery(Call& call, const Args& a) {  // client, transport, text
+    call.num(a[0]).arg(quoted(a[1])).arg(quoted(a[2]));
+    if (!world) return call.result(kNotReady);
+    if (int failure = world->injectedFailure(call.name(), nullptr)) return call.result(failure);
+    world->discover(a[1] ? pointer<const char>(a[1]) : "");
+    return call.result(0);
+}
+
+int openOrClose(Call& call, const Args& a) {  // client, device
+    call.num(a[0]).num(a[1]);
+    const Device* d = nullptr;
+    if (int failure = deviceFor(call, a[0], a[1], d)) return call.result(failure);
+    if (call.name() == "KmxOpenHid" && d->refusesHostInfo) return call.result(kDupName);
+    return call.result(0);
+}
+
+int exchange(Call& call, const Args& a) {  // client, device, command, count, reply, capacity, int*
+    call.num(a[0]).num(a[1]).arg(hexOf(a[2], a[3])).num(a[3]).num(a[5]);
+    const Device* d = nullptr;
+    if (int failure = deviceFor(call, a[0], a[1], d)) return call.result(failure);
+    if (!a[2] || !a[4] || !a[6]) return call.result(kInvalidParameter);
+    const Bytes command(pointer<const std::uint8_t>(a[2]), pointer<const std::uint8_t>(a[2]) + a[3]);
+    auto reply = kmxsim::replyTo(*d, command);
+    std::uint32_t& length = *pointer<std::uint32_t>(a[6]);
+    if (!reply) {
+        length = 0;
+        return call.result(kInvalidFunction);
+    }
+    length = static_cast<std::uint32_t>(reply->size());
+    if (reply->size() > a[5]) return call.result(kInsufficientBuffer);
+    std::memcpy(pointer<void>(a[4]), reply->data(), reply->size());
+    return call.result(0);
+}
+
+int getCache(Call& call, const Args& a) {  // client, device, buffer, capacity, int*
+    call.num(a[0]).num(a[1]).num(a[3]);
+    const Device* d = nullptr;
+    if (int failure = deviceFor(call, a[0], a[1], d)) return call.result(failure);
+    if (!d->connected) return call.result(kDeviceNotConnected);
+    const char cache[] = "status=ready";
+    if (a[2] && a[3] >= sizeof cache) std::memcpy(pointer<void>(a[2]), cache, sizeof cache);
+    if (a[4]) *pointer<std::uint32_t>(a[4]) = sizeof cache;
+    return call.result(0);
+}
+
+bool namesMdnsName(std::uint32_t descriptor) {
+    return descriptor && std::strstr(pointer<const char>(descriptor), "<Name>MdnsName</Name>");
+}
+
+int getString(Call& call, const Args& a) {  // client, device, descriptor, buffer, capacity, int*
+    call.num(a[0]).num(a[1]).arg(quoted(a[2])).num(a[4]);
+    const Device* d = nullptr;
+    if (int failure = deviceFor(call, a[0], a[1], d)) return call.result(failure);
+    if (!namesMdnsName(a[2]) || !a[3] || !a[5]) return call.result(kInvalidParameter);
+    const std::string name = world->friendlyName(*d);
+    *pointer<std::uint32_t>(a[5]) = static_cast<std::uint32_t>(name.size() + 1);
+    if (name.size() + 1 > a[4]) return call.result(kInsufficientBuffer);
+    std::memcpy(pointer<void>(a[3]), name.c_str(), name.size() + 1);
+    return call.result(0);
+}
+
+int setString(Call& call, const Args& a) {  // client, device, descriptor, value, length
+    call.num(a[0]).num(a[1]).arg(quoted(a[2])).arg(quoted(a[3])).num(a[4]);
+    const Device* d = nullptr;
+    if (int failure = deviceFor(call, a[0], a[1], d)) return call.result(failure);
+    // The length counts the terminating zero.
+    if (!namesMdnsName(a[2]) || !a[3] || std::strlen(pointer<const char>(a[3])) + 1 != a[4])
+        return call.result(kInvalidParameter);
+    world->setFriendlyName(*d, pointer<const char>(a[3]));
+    return call.result(0);
+}
+
+int enumHids(Call& call, const Args& a) {  // client, transport, 0, callback
+    call.num(a[0]).arg(quoted(a[1])).num(a[2]).arg(a[3] ? "callback" : "null");
+    if (!world) return call.result(kNotReady);
+    if (int failure = world->injectedFailure(call.name(), nullptr)) return call.result(failure);
+    if (!a[3]) return call.result(kInvalidParameter);
+    const std::string transport = a[1] ? pointer<const char>(a[1]) : "";
+    using Callback = int(__cdecl*)(int, int);
+    auto callback = reinterpret_cast<Callback>(static_cast<std::uintptr_t>(a[3]));
+    for (const Device& d : world->scenario().devices)
+        if (d.kind == DeviceKind::Hid && kmxsim::onTransport(d, transport))
+            callback(static_cast<int>(a[0]), d.id);
+    return call.result(0);
+}
+
+int generic(Call& call, const Args& a) {
+    for (std::uint32_t value : a) call.num(value);
+    if (!world) return call.result(kNotReady);
+    return call.result(world->injectedFailure(call.name(), nullptr));
+}
+
+using Handler = int (*)(Call&, const Args&);
+
+const std::map<std::string, Handler>& handlers() {
+    static const std::map<std::string, Handler> table = {
+        {"KmxEnumSpecificPrinter", enumSpecific}, {"KmxEnumSpecificScanner", enumSpecific},
+        {"KmxEnumSpecificHid", enumSpecific},     {"KmxDiscovery", discovery},
+        {"KmxOpenPrinter", openOrClose},          {"KmxOpenScanner", openOrClose},
+        {"KmxOpenHid", openOrClose},              {"KmxClosePrinter", openOrClose},
+        {"KmxCloseScanner", openOrClose},         {"KmxCloseHid", openOrClose},
+        {"KmxExchangeBidiPrinter", exchange},     {"KmxExchangeNpaPrinter", exchange},
+        {"KmxExchangeDataScanner", exchange},     {"KmxGetCachePrinter", getCache},
+        {"KmxGetStringPrinter", getString},       {"KmxSetStringPrinter", setString},
+        {"KmxEnumHids", enumHids},
+    };
+    return table;
+}
+
+int dispatch(const char* function, Args args) {
+    Call call(function);
+    std::unique_ptr<kmx::Lock> held;
+    // The enumeration's callback runs our caller's code: no lock is held around it.
+    if (std::strcmp(function, "KmxEnumHids") != 0) held = std::make_unique<kmx::Lock>(lock());
+    auto handler = handlers().find(function);
+    return handler != handlers().end() ? handler->second(call, args) : generic(call, args);
+}
+
+// How many 32-bit arguments the library function of a table row takes.
+enum class Kind { S, SI, SX, O, C, H, HJ, HX, L, UX, IX, X0 };
+constexpr std::size_t arityOf(Kind kind, std::size_t n) {
+    switch (kind) {
+        case Kind::S: case Kind::SI: case Kind::SX: return n + 1;
+        case Kind::O: case Kind::C: return 2;
+        case Kind::H: case Kind::HJ: case Kind::HX: return n + 2;
+        case Kind::L: return n;
+        case Kind::UX: return 1;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+#define KMXSIM_PARAMS                                                                     \
+    std::uint32_t a1, std::uint32_t a2, std::uint32_t a3, std::uint32_t a4, std::uint32_t a5, \
+        std::uint32_t a6, std::uint32_t a7
+// Every row of the client's table becomes an export of that name. Each reads seven argument
+// slots and keeps as many as the function takes (cdecl: the caller owns the stack, so reading
+// the unused slots is harmless).
+#define KMXSIM_EXPORT_X0(function, n)
+#define KMXSIM_EXPORT_ANY(kind, function, n)                                        \
+    extern "C" int __cdecl function(KMXSIM_PARAMS) {                                \
+        Args all = {a1, a2, a3, a4, a5, a6, a7};                                    \
+        all.resize(arityOf(Kind::kind, n));                                         \
+        return dispatch(#function, all);                                            \
+    }
+#define KMXSIM_EXPORT_S(f, n) KMXSIM_EXPORT_ANY(S, f, n)
+#define KMXSIM_EXPORT_SI(f, n) KMXSIM_EXPORT_ANY(SI, f, n)
+#define KMXSIM_EXPORT_SX(f, n) KMXSIM_EXPORT_ANY(SX, f, n)
+#define KMXSIM_EXPORT_O(f, n) KMXSIM_EXPORT_ANY(O, f, n)
+#define KMXSIM_EXPORT_C(f, n) KMXSIM_EXPORT_ANY(C, f, n)
+#define KMXSIM_EXPORT_H(f, n) KMXSIM_EXPORT_ANY(H, f, n)
+#define KMXSIM_EXPORT_HJ(f, n) KMXSIM_EXPORT_ANY(HJ, f, n)
+#define KMXSIM_EXPORT_HX(f, n) KMXSIM_EXPORT_ANY(HX, f, n)
+#define KMXSIM_EXPORT_L(f, n) KMXSIM_EXPORT_ANY(L, f, n)
+#define KMXSIM_EXPORT_UX(f, n) KMXSIM_EXPORT_ANY(UX, f, n)
+#define KMXSIM_EXPORT_IX(f, n) KMXSIM_EXPORT_ANY(IX, f, n)
+#define KMXSIM_EXPORT(kind, method, function, n, closer) KMXSIM_EXPORT_##kind(function, n)
+KMX_CLIENT_OPERATIONS(KMXSIM_EXPORT)
+
+extern "C" int __cdecl KmxInitialize() {
+    kmx::Lock held(lock());
+    Call call("KmxInitialize");
+    world = std::make_unique<kmxsim::World>();
+    if (!world->error().empty()) {
+        kmxsim::journalLine("error " + world->error());
+        world.reset();
+        ::SetLastError(ERROR_INVALID_DATA);
+        return call.result(ERROR_INVALID_DATA);
+    }
+    if (int failure = world->injectedFailure("KmxInitialize", nullptr)) {
+        world.reset();
+        ::SetLastError(0);
+        return call.result(failure);
+    }
+    return call.result(0);
+}
+
+extern "C" int __cdecl KmxUninitialize() {
+    kmx::Lock held(lock());
+    world.reset();
+    return Call("KmxUninitialize").result(0);
+}
+
+extern "C" int __cdecl KmxGetClientId(int* id, const char* server) {
+    kmx::Lock held(lock());
+    Call call("KmxGetClientId");
+    call.arg(id ? "&id" : "null").arg(quoted(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(server))));
+    if (!world) return call.result(kNotReady);
+    if (int failure = world->injectedFailure("KmxGetClientId", nullptr)) return call.result(failure);
+    if (!id) return call.result(kInvalidParameter);
+    *id = ++lastClientId;
+    return call.result(0);
+}
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+    if (reason == DLL_PROCESS_ATTACH) {
+        ::DisableThreadLibraryCalls(instance);
+        kmxsim::journalLine("load");
+    } else if (reason == DLL_PROCESS_DETACH) {
+        kmxsim::journalLine("unload");
+    }
+    return TRUE;
+}

@@ -1,0 +1,120 @@
+#include "world.h"
+
+#include <windows.h>
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace kmxsim {
+
+namespace {
+
+std::string environment(const char* name) {
+    char value[MAX_PATH] = {};
+    DWORD n = ::GetEnvironmentVariableA(name, value, MAX_PATH);
+    return n > 0 && n < MAX_PATH ? std::string(value, n) : std::string();
+}
+
+bool readFile(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream all;
+    all << in.rdbuf();
+    text = all.str();
+    return true;
+}
+
+}  // namespace
+
+bool onTransport(const Device& device, const std::string& transport) {
+    if (transport == "LOCAL_TRANSPORT") return device.transport == Transport::Local;
+    if (transport == "NETWORK_TRANSPORT" || transport == "VLP3" || transport == "VLP1")
+        return device.transport == Transport::Network;
+    return true;  // "ALL_TRANSPORT", or no name
+}
+
+World::World() {
+    std::string text = demoScenarioText();
+    const std::string scenarioPath = environment("KMX_SIM_SCENARIO");
+    if (!scenarioPath.empty() && !readFile(scenarioPath, text)) {
+        error_ = "cannot read scenario " + scenarioPath;
+        return;
+    }
+    try {
+        scenario_ = parseScenario(text);
+    } catch (const std::exception& e) {
+        error_ = "bad scenario: " + std::string(e.what());
+        return;
+    }
+    statePath_ = environment("KMX_SIM_STATE");
+    if (statePath_.empty()) statePath_ = environment("TEMP") + "\\kmx-simulator-state.json";
+    loadState();
+}
+
+void World::loadState() {
+    std::string text;
+    if (!readFile(statePath_, text) || text.empty()) return;
+    try {
+        const nlohmann::json j = nlohmann::json::parse(text);
+        for (int id : j.value("discovered", std::vector<int>())) discovered_.insert(id);
+        for (const auto& [id, name] : j.value("names", nlohmann::json::object()).items())
+            names_[std::stoi(id)] = name.get<std::string>();
+    } catch (const std::exception&) {
+        // A damaged state file is forgotten: the devices start as the scenario describes them.
+        discovered_.clear();
+        names_.clear();
+    }
+}
+
+void World::saveState() const {
+    nlohmann::json j;
+    j["discovered"] = discovered_;
+    nlohmann::json names = nlohmann::json::object();
+    for (const auto& [id, name] : names_) names[std::to_string(id)] = name;
+    j["names"] = names;
+    std::ofstream(statePath_, std::ios::binary | std::ios::trunc) << j.dump();
+}
+
+const Device* World::findByPort(DeviceKind kind, const std::string& port) const {
+    for (const Device& d : scenario_.devices)
+        if (d.kind == kind && ::lstrcmpiA(d.port.c_str(), port.c_str()) == 0 &&
+            (d.visible || discovered_.count(d.id)))
+            return &d;
+    return nullptr;
+}
+
+const Device* World::findById(int id) const {
+    for (const Device& d : scenario_.devices)
+        if (d.id == id) return &d;
+    return nullptr;
+}
+
+void World::discover(const std::string& transport) {
+    for (const Device& d : scenario_.devices)
+        if (!d.visible && onTransport(d, transport)) discovered_.insert(d.id);
+    saveState();
+}
+
+std::string World::friendlyName(const Device& device) const {
+    auto changed = names_.find(device.id);
+    return changed != names_.end() ? changed->second : device.friendlyName;
+}
+
+void World::setFriendlyName(const Device& device, const std::string& name) {
+    names_[device.id] = name;
+    saveState();
+}
+
+int World::injectedFailure(const std::string& function, const Device* device) const {
+    if (device) {
+        auto own = device->failures.find(function);
+        if (own != device->failures.end()) return own->second;
+    }
+    auto all = scenario_.failures.find(function);
+    return all != scenario_.failures.end() ? all->second : 0;
+}
+
+}  // namespace kmxsim

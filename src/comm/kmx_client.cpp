@@ -1,0 +1,419 @@
+#include "comm/kmx_client.h"
+
+#include <winnetwk.h>
+
+#include <cstring>
+#include <vector>
+
+#include "foundation/proc_address.h"
+
+namespace kmx {
+
+namespace {
+
+constexpr int kErrorInvalidFunction = 1;
+constexpr int kErrorModNotFound = 126;
+constexpr int kErrorProcNotFound = 127;
+constexpr int kErrorInsufficientBuffer = 122;
+constexpr DWORD kWritePrinterPauseMs = 2000;
+
+template <class>
+using U32 = std::uint32_t;
+
+bool equalsIgnoringCase(const std::string& a, const std::string& b) {
+    return ::lstrcmpiA(a.c_str(), b.c_str()) == 0;
+}
+
+}  // namespace
+
+KmxClient::KmxClient(HMODULE ownModule, const std::string& serverName, int keepLoaded)
+    : KmxClient(libraryNameFor(ownModule), serverName, keepLoaded) {}
+
+KmxClient::KmxClient(const std::string& libraryPath, const std::string& serverName,
+                     int keepLoaded)
+    : serverName(serverName), libraryPath(libraryPath), keepLoaded(keepLoaded) {}
+
+KmxClient::~KmxClient() {
+    Lock lock(libraryLock);
+    unloadLibrary();
+}
+
+std::string KmxClient::libraryNameFor(HMODULE module) {
+    char path[261] = {};
+    if (::GetModuleFileNameA(module, path, 260) == 0) return "dvcm.dll";
+    const char* name = std::strrchr(path, '\\');
+    name = name ? name + 1 : path;
+    return std::string(name, strnlen(name, 4)) + "dvcm.dll";
+}
+
+// --- the three counted resources -------------------------------------------------------------
+
+int KmxClient::acquireLibrary() {
+    Lock lock(libraryLock);
+    if (libraryRefs == 0 && !module) {
+        UniqueModule loaded(::LoadLibraryA(libraryPath.c_str()));
+        if (!loaded) return static_cast<int>(::GetLastError());
+        auto initialize = findProc<int(__cdecl*)()>(loaded.get(), "KmxInitialize");
+        if (!initialize || initialize() != 0) {
+            const DWORD error = ::GetLastError();
+            return error ? static_cast<int>(error) : kErrorModNotFound;  // `loaded` frees it
+        }
+        module = std::move(loaded);
+    }
+    ++libraryRefs;
+    return 0;
+}
+
+int KmxClient::releaseLibrary() {
+    Lock lock(libraryLock);
+    if (libraryRefs > 0) --libraryRefs;
+    if (libraryRefs == 0 && module && !keepLoaded) unloadLibrary();
+    return 0;
+}
+
+void KmxClient::unloadLibrary() {
+    if (!module) return;
+    if (auto uninitialize = findProc<int(__cdecl*)()>(module.get(), "KmxUninitialize"))
+        uninitialize();
+    module.reset();
+    libraryRefs = 0;
+}
+
+int KmxClient::acquireClientId() {
+    Lock lock(clientIdLock);
+    const int server = checkServer();
+    if (server != 0) return server;
+    if (clientIdRefs == 0) {
+        auto getClientId = procAs<int(__cdecl*)(int*, const char*)>(resolve("KmxGetClientId"));
+        if (!getClientId) return static_cast<int>(::GetLastError());
+        int id = 0;
+        const int result = getClientId(&id, serverName.c_str());
+        if (result != 0) {
+            clientId = 0;
+            return result;
+        }
+        clientId = id;
+    }
+    ++clientIdRefs;
+    return 0;
+}
+
+int KmxClient::releaseClientId() {
+    Lock lock(clientIdLock);
+    if (clientIdRefs > 0) --clientIdRefs;
+    if (clientIdRefs == 0) clientId = 0;
+    return 0;
+}
+
+FARPROC KmxClient::resolve(const char* function) {
+    // Read under the lock, used after it: a caller that resolves holds a library reference, so
+    // the module cannot go away meanwhile. Without a module there is nothing to resolve from
+    // (GetProcAddress of null would search the program itself).
+    HMODULE loaded;
+    {
+        Lock lock(libraryLock);
+        loaded = module.get();
+    }
+    if (!loaded) {
+        ::SetLastError(kErrorProcNotFound);
+        return nullptr;
+    }
+    return ::GetProcAddress(loaded, function);
+}
+
+int KmxClient::checkServer() {
+    if (serverName.empty()) return 0;
+    char computer[16] = {};
+    DWORD size = sizeof computer;
+    if (::GetComputerNameA(computer, &size)) {
+        const std::string own(computer);
+        if (equalsIgnoringCase(serverName, own) || equalsIgnoringCase(serverName, "\\\\" + own))
+            return 0;
+    }
+    std::string unc = serverName;
+    if (unc[0] != '\\' && (unc.size() < 2 || unc[1] != '\\')) unc = "\\\\" + unc;
+
+    UniqueModule mpr(::LoadLibraryA("mpr.dll"));
+    if (!mpr) return static_cast<int>(::GetLastError());
+    using GetResourceInformation = DWORD(WINAPI*)(LPNETRESOURCEA, LPVOID, LPDWORD, LPSTR*);
+    auto getInformation =
+        findProc<GetResourceInformation>(mpr.get(), "WNetGetResourceInformationA");
+    if (!getInformation) return static_cast<int>(::GetLastError());
+    NETRESOURCEA resource = {};
+    resource.dwScope = RESOURCE_GLOBALNET;
+    resource.dwType = RESOURCETYPE_ANY;
+    resource.lpRemoteName = &unc[0];
+    char buffer[261];
+    DWORD bufferSize = sizeof buffer;
+    LPSTR system = nullptr;
+    return static_cast<int>(getInformation(&resource, buffer, &bufferSize, &system));
+}
+
+// --- the device table --------------------------------------------------------------------------
+
+bool KmxClient::findDevice(int deviceId, HandleRecord& record) {
+    Lock lock(devicesLock);
+    auto found = devices.find(deviceId);
+    if (found == devices.end()) return false;
+    record = found->second;
+    return true;
+}
+
+void KmxClient::recordOpen(int deviceId, int openedUnder) {
+    Lock lock(devicesLock);
+    auto inserted = devices.emplace(deviceId, HandleRecord{deviceId, openedUnder, 1});
+    if (!inserted.second) ++inserted.first->second.openCount;
+}
+
+void KmxClient::recordClose(int deviceId) {
+    Lock lock(devicesLock);
+    auto found = devices.find(deviceId);
+    if (found != devices.end() && --found->second.openCount <= 0) devices.erase(found);
+}
+
+std::size_t KmxClient::openDeviceCount() {
+    Lock lock(devicesLock);
+    return devices.size();
+}
+
+// --- the kinds ---------------------------------------------------------------------------------
+
+template <class... A>
+int KmxClient::plainCall(const char* function, A... args) {
+    if (acquireLibrary() != 0) return kErrorModNotFound;
+    const int acquired = acquireClientId();
+    if (acquired != 0) {
+        releaseLibrary();
+        return acquired;
+    }
+    auto fn = procAs<int(__cdecl*)(int, U32<A>...)>(resolve(function));
+    const int result = fn ? fn(clientId, args.value...) : kErrorProcNotFound;
+    releaseClientId();
+    releaseLibrary();
+    return result;
+}
+
+int KmxClient::openCall(const char* function, int deviceId) {
+    if (acquireLibrary() != 0) return kErrorModNotFound;
+    const int acquired = acquireClientId();
+    if (acquired != 0) {
+        releaseLibrary();
+        return acquired;
+    }
+    auto fn = procAs<int(__cdecl*)(int, int)>(resolve(function));
+    const int openedUnder = clientId;
+    const int result = fn ? fn(openedUnder, deviceId) : kErrorProcNotFound;
+    if (result == 0) {
+        recordOpen(deviceId, openedUnder);  // both references stay until the matching close
+        return 0;
+    }
+    releaseClientId();
+    releaseLibrary();
+    return result;
+}
+
+int KmxClient::closeCall(const char* function, int deviceId) {
+    HandleRecord record;
+    if (!findDevice(deviceId, record)) return kErrorInvalidFunction;
+    auto fn = procAs<int(__cdecl*)(int, int)>(resolve(function));
+    int result = kErrorProcNotFound;
+    if (fn) {
+        result = fn(record.clientId, deviceId);
+        recordClose(deviceId);
+    }
+    releaseClientId();
+    releaseLibrary();
+    return result;
+}
+
+template <class... A>
+int KmxClient::handleCall(const char* function, int deviceId, A... args) {
+    HandleRecord record;
+    if (!findDevice(deviceId, record)) return kErrorInvalidFunction;
+    auto fn = procAs<int(__cdecl*)(int, int, U32<A>...)>(resolve(function));
+    if (!fn) return kErrorProcNotFound;
+    return fn(record.clientId, deviceId, args.value...);
+}
+
+template <class... A>
+int KmxClient::jobCall(const char* function, int (KmxClient::*closer)(int), int deviceId,
+                       A... args) {
+    HandleRecord record;
+    if (!findDevice(deviceId, record)) return kErrorInvalidFunction;
+    auto fn = procAs<int(__cdecl*)(int, int, U32<A>...)>(resolve(function));
+    if (!fn) {
+        (this->*closer)(deviceId);
+        return kErrorProcNotFound;
+    }
+    return fn(record.clientId, deviceId, args.value...);
+}
+
+template <class... A>
+int KmxClient::libraryCall(const char* function, A... args) {
+    if (acquireLibrary() != 0) return kErrorModNotFound;
+    auto fn = procAs<int(__cdecl*)(U32<A>...)>(resolve(function));
+    const int result = fn ? fn(args.value...) : kErrorProcNotFound;
+    releaseLibrary();
+    return result;
+}
+
+// --- the table's generated operations ----------------------------------------------------------
+
+#define KMX_DEFINE_S(method, function, n, closer) \
+    int KmxClient::method(KMX_ARGS_##n) { return plainCall(#function KMX_NAMES_##n); }
+#define KMX_DEFINE_SI(method, function, n, closer) \
+    int KmxClient::method(Arg KMX_MORE_ARGS_##n) { return plainCall(#function KMX_NAMES_##n); }
+#define KMX_DEFINE_L(method, function, n, closer) \
+    int KmxClient::method(KMX_ARGS_##n) { return libraryCall(#function KMX_NAMES_##n); }
+#define KMX_DEFINE_O(method, function, n, closer) \
+    int KmxClient::method(int deviceId) { return openCall(#function, deviceId); }
+#define KMX_DEFINE_C(method, function, n, closer) \
+    int KmxClient::method(int deviceId) { return closeCall(#function, deviceId); }
+#define KMX_DEFINE_H(method, function, n, closer)                \
+    int KmxClient::method(int deviceId KMX_MORE_ARGS_##n) {      \
+        return handleCall(#function, deviceId KMX_NAMES_##n);    \
+    }
+#define KMX_DEFINE_HJ(method, function, n, closer)                                  \
+    int KmxClient::method(int deviceId KMX_MORE_ARGS_##n) {                         \
+        return jobCall(#function, &KmxClient::closer, deviceId KMX_NAMES_##n);      \
+    }
+// Written by hand below.
+#define KMX_DEFINE_SX(method, function, n, closer)
+#define KMX_DEFINE_UX(method, function, n, closer)
+#define KMX_DEFINE_HX(method, function, n, closer)
+#define KMX_DEFINE_IX(method, function, n, closer)
+#define KMX_DEFINE_X0(method, function, n, closer)
+#define KMX_DEFINE(kind, method, function, n, closer) \
+    KMX_DEFINE_##kind(method, function, n, closer)
+KMX_CLIENT_OPERATIONS(KMX_DEFINE)
+#undef KMX_DEFINE
+
+// --- the special operations --------------------------------------------------------------------
+
+int KmxClient::closeAll(int (KmxClient::*closer)(int)) {
+    if (acquireLibrary() != 0) return kErrorModNotFound;
+    const int acquired = acquireClientId();
+    if (acquired != 0) {
+        releaseLibrary();
+        return acquired;
+    }
+    std::vector<int> ids;
+    {
+        Lock lock(devicesLock);
+        for (const auto& entry : devices) ids.push_back(entry.first);
+    }
+    int result = 0;
+    for (int id : ids) {
+        HandleRecord record;
+        if (!findDevice(id, record)) continue;  // closed meanwhile
+        for (int i = 0; i < record.openCount; ++i) result = (this->*closer)(id);
+    }
+    releaseClientId();
+    releaseLibrary();
+    return result;
+}
+
+// Every recorded device is closed through the printer close, whatever its kind.
+int KmxClient::closeAllPrinters() { return closeAll(&KmxClient::closePrinter); }
+int KmxClient::closeAllHids() { return closeAll(&KmxClient::closeHid); }
+
+int KmxClient::acquireAll() {
+    const int loaded = acquireLibrary();
+    if (loaded != 0) return loaded;
+    const int acquired = acquireClientId();
+    if (acquired != 0) releaseLibrary();
+    return acquired;
+}
+
+int KmxClient::releaseAll() {
+    releaseClientId();
+    releaseLibrary();
+    return 0;
+}
+
+int KmxClient::registerForSystemNotifications(Arg a1, Arg a2) {
+    if (acquireLibrary() != 0) return kErrorModNotFound;
+    const int acquired = acquireClientId();
+    if (acquired != 0) {
+        releaseLibrary();
+        return acquired;
+    }
+    auto fn = procAs<int(__cdecl*)(int, std::uint32_t, std::uint32_t)>(
+        resolve("KmxRegisterForSystemNotifications"));
+    if (!fn) {
+        releaseAll();
+        return kErrorProcNotFound;
+    }
+    return fn(clientId, a1.value, a2.value);  // the registration keeps both references
+}
+
+int KmxClient::unregisterForSystemNotifications() {
+    auto fn = procAs<int(__cdecl*)(int)>(resolve("KmxUnregisterForSystemNotifications"));
+    const int result = fn ? fn(clientId) : kErrorProcNotFound;
+    releaseAll();
+    return result;
+}
+
+int KmxClient::registerForReportsCardReader(Arg a1) {
+    if (acquireLibrary() != 0) return kErrorModNotFound;
+    const int acquired = acquireClientId();
+    if (acquired != 0) {
+        releaseLibrary();
+        return acquired;
+    }
+    auto fn =
+        procAs<int(__cdecl*)(int, std::uint32_t)>(resolve("KmxRegisterForReportsCardReader"));
+    const int result = fn ? fn(clientId, a1.value) : kErrorProcNotFound;
+    if (result != 0) releaseAll();  // only a working registration keeps its references
+    return result;
+}
+
+int KmxClient::unregisterForReportsCardReader() {
+    auto fn = procAs<int(__cdecl*)(int)>(resolve("KmxUnregisterForReportsCardReader"));
+    const int result = fn ? fn(clientId) : kErrorProcNotFound;
+    releaseAll();
+    return result;
+}
+
+int KmxClient::install() {
+    UniqueModule library(::LoadLibraryA(libraryPath.c_str()));
+    if (!library) return static_cast<int>(::GetLastError());
+    auto fn = findProc<int(__cdecl*)()>(library.get(), "KmxInstall");
+    return fn ? fn() : kErrorProcNotFound;
+}
+
+int KmxClient::writePrinter(int deviceId, Arg a1, Arg a2, Arg a3) {
+    const int result = handleCall("KmxWritePrinter", deviceId, a1, a2, a3);
+    // The device's buffer is full: give it time to drain before the caller writes again.
+    if (result == kErrorInsufficientBuffer) ::Sleep(kWritePrinterPauseMs);
+    return result;
+}
+
+// --- device lookups ----------------------------------------------------------------------------
+
+namespace {
+
+int lookupDevice(HMODULE ownModule, int (KmxClient::*enumerate)(KmxClient::Arg, KmxClient::Arg),
+                 const std::string& port, int* deviceId) {
+    KmxClient client(ownModule, "", 0);
+    int result = (client.*enumerate)(port.c_str(), deviceId);
+    if (result != 0) {
+        client.discovery("ALL_TRANSPORT", "");
+        result = (client.*enumerate)(port.c_str(), deviceId);
+    }
+    return result;
+}
+
+}  // namespace
+
+int lookupPrinter(HMODULE ownModule, const std::string& port, int* deviceId) {
+    return lookupDevice(ownModule, &KmxClient::enumSpecificPrinter, port, deviceId);
+}
+int lookupScanner(HMODULE ownModule, const std::string& port, int* deviceId) {
+    return lookupDevice(ownModule, &KmxClient::enumSpecificScanner, port, deviceId);
+}
+int lookupHid(HMODULE ownModule, const std::string& port, int* deviceId) {
+    return lookupDevice(ownModule, &KmxClient::enumSpecificHid, port, deviceId);
+}
+
+}  // namespace kmx

@@ -1,0 +1,54 @@
+#include "device/friendly_name.h"
+
+#include <cstring>
+#include <vector>
+
+#include "api/output_buffer.h"
+#include "api/return_codes.h"
+#include "api/tagged.h"
+#include "device/device_port.h"
+
+namespace kmx {
+
+namespace {
+
+// The one property descriptor, for reading and for writing.
+const char kMdnsNameProperty[] = "<Name>MdnsName</Name><Type>String</Type><Access>Writeable</Access>";
+constexpr std::uint32_t kMaxNameBytes = 1024;
+
+}  // namespace
+
+int getDeviceFriendlyName(HMODULE ownModule, const char* params, char* buffer,
+                          std::uint32_t size, std::uint32_t* length) {
+    if (!params || !buffer || !length) return kInvalidParameter;
+    std::memset(buffer, 0, size);
+    *length = 0;
+    std::string port;
+    if (!readPortName(params, port)) return kInvalidParameter;
+    KmxClient client(ownModule, "", 0);
+    const int device = findDeviceBehind(lookupPrinter, ownModule, port);
+    if (device == 0) return kUnknownPort;
+
+    std::vector<char> reply(kMaxNameBytes, 0);
+    std::uint32_t replyLength = 0;
+    const int result =
+        client.getStringPrinter(device, kMdnsNameProperty, reply.data(), kMaxNameBytes, &replyLength);
+    if (result != 0) return result;
+    std::string out;
+    setTag(out, "MDNSNAME", std::string(reply.data(), strnlen(reply.data(), kMaxNameBytes)));
+    return copyTextOut(out, buffer, size, length);
+}
+
+int setDeviceFriendlyName(HMODULE ownModule, const char* params) {
+    if (!params) return kInvalidParameter;
+    std::string port, name;
+    if (!readPortName(params, port)) return kInvalidParameter;
+    if (!getTag(params, "MDNSNAME", name) || name.empty()) return kInvalidParameter;
+    const int device = findDeviceBehind(lookupPrinter, ownModule, port);
+    if (device == 0) return kUnknownPort;
+    KmxClient client(ownModule, "", 0);
+    return client.setStringPrinter(device, kMdnsNameProperty, name.c_str(),
+                                   static_cast<std::uint32_t>(name.size() + 1));
+}
+
+}  // namespace kmx
