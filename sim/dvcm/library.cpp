@@ -38,7 +38,10 @@ kmx::CriticalSection& lock() {
     static kmx::CriticalSection section;
     return section;
 }
-std::unique_ptr<kmxsim::World> world;  // from KmxInitialize to KmxUninitialize
+// From the first KmxInitialize to the matching last KmxUninitialize: several clients of one
+// process may have the library initialised at once.
+std::unique_ptr<kmxsim::World> world;
+int initializeCount = 0;
 int lastClientId = 0;
 
 template <class T>
@@ -266,24 +269,26 @@ KMX_CLIENT_OPERATIONS(KMXSIM_EXPORT)
 extern "C" int __cdecl KmxInitialize() {
     kmx::Lock held(lock());
     Call call("KmxInitialize");
-    world = std::make_unique<kmxsim::World>();
-    if (!world->error().empty()) {
-        kmxsim::journalLine("error " + world->error());
-        world.reset();
-        ::SetLastError(ERROR_INVALID_DATA);
-        return call.result(ERROR_INVALID_DATA);
+    if (initializeCount == 0) {
+        auto loaded = std::make_unique<kmxsim::World>();
+        if (!loaded->error().empty()) {
+            kmxsim::journalLine("error " + loaded->error());
+            ::SetLastError(ERROR_INVALID_DATA);
+            return call.result(ERROR_INVALID_DATA);
+        }
+        if (int failure = loaded->injectedFailure("KmxInitialize", nullptr)) {
+            ::SetLastError(0);
+            return call.result(failure);
+        }
+        world = std::move(loaded);
     }
-    if (int failure = world->injectedFailure("KmxInitialize", nullptr)) {
-        world.reset();
-        ::SetLastError(0);
-        return call.result(failure);
-    }
+    ++initializeCount;
     return call.result(0);
 }
 
 extern "C" int __cdecl KmxUninitialize() {
     kmx::Lock held(lock());
-    world.reset();
+    if (initializeCount > 0 && --initializeCount == 0) world.reset();
     return Call("KmxUninitialize").result(0);
 }
 

@@ -60,8 +60,8 @@ void World::loadState() {
     try {
         const nlohmann::json j = nlohmann::json::parse(text);
         for (int id : j.value("discovered", std::vector<int>())) discovered_.insert(id);
-        for (const auto& [id, name] : j.value("names", nlohmann::json::object()).items())
-            names_[std::stoi(id)] = name.get<std::string>();
+        const nlohmann::json names = j.value("names", nlohmann::json::object());
+        for (const auto& [id, name] : names.items()) names_[std::stoi(id)] = name.get<std::string>();
     } catch (const std::exception&) {
         // A damaged state file is forgotten: the devices start as the scenario describes them.
         discovered_.clear();

@@ -14,7 +14,11 @@ bool readPortName(const char* params, std::string& port);
 
 using DeviceLookup = int (*)(HMODULE, const std::string&, int*);
 
-// The device id behind `port` (lookup with its discovery retry), or 0 when no device answers.
-int findDeviceBehind(DeviceLookup lookup, HMODULE ownModule, const std::string& port);
+// Finds the device behind `port` (lookup with its discovery retry) and answers 0 with its id in
+// `device`. Without a device: 126 or 127 when the client library could not be loaded or lacks the
+// enumeration (the installer must learn that the library is the problem, not the port),
+// otherwise 1796.
+int findDeviceBehind(DeviceLookup lookup, HMODULE ownModule, const std::string& port,
+                     int& device);
 
 }  // namespace kmx

@@ -54,8 +54,8 @@ int getSupportedUnicode(HMODULE ownModule, const char* params, void* buffer, std
     std::string port;
     if (!readPortName(params, port)) return kInvalidParameter;
     KmxClient client(ownModule, "", 0);
-    const int device = findDeviceBehind(lookupScanner, ownModule, port);
-    if (device == 0) return kUnknownPort;
+    int device = 0;
+    if (const int found = findDeviceBehind(lookupScanner, ownModule, port, device)) return found;
 
     const int opened = client.openScanner(device);
     if (opened != 0) return opened;
@@ -98,8 +98,8 @@ int getInaInfo(HMODULE ownModule, const char* params, char* buffer, std::uint32_
     std::string port;
     if (!readPortName(params, port)) return kInvalidParameter;
     KmxClient client(ownModule, "", 0);
-    const int device = findDeviceBehind(lookupPrinter, ownModule, port);
-    if (device == 0) return kUnknownPort;
+    int device = 0;
+    if (const int found = findDeviceBehind(lookupPrinter, ownModule, port, device)) return found;
 
     const int opened = client.openPrinter(device);
     if (opened != 0) return opened;
@@ -135,8 +135,8 @@ int verifyPrinterConnected(HMODULE ownModule, const char* params) {
     std::string port;
     if (!readPortName(params, port)) return kInvalidParameter;
     KmxClient client(ownModule, "", 0);
-    const int device = findDeviceBehind(lookupPrinter, ownModule, port);
-    if (device == 0) return kUnknownPort;
+    int device = 0;
+    if (const int found = findDeviceBehind(lookupPrinter, ownModule, port, device)) return found;
     std::vector<std::uint8_t> cache(kCacheBytes, 0);
     std::uint32_t cacheLength = 0;
     return client.getCachePrinter(device, cache.data(), kCacheBytes, &cacheLength);
@@ -150,8 +150,8 @@ int getWirelessMedallionState(HMODULE ownModule, const char* params, char* buffe
     std::string port;
     if (!readPortName(params, port)) return kInvalidParameter;
     KmxClient client(ownModule, "", 0);
-    const int device = findDeviceBehind(lookupPrinter, ownModule, port);
-    if (device == 0) return kUnknownPort;
+    int device = 0;
+    if (const int found = findDeviceBehind(lookupPrinter, ownModule, port, device)) return found;
 
     const int opened = client.openPrinter(device);
     if (opened != 0) return opened;

@@ -26,8 +26,8 @@ int getDeviceFriendlyName(HMODULE ownModule, const char* params, char* buffer,
     std::string port;
     if (!readPortName(params, port)) return kInvalidParameter;
     KmxClient client(ownModule, "", 0);
-    const int device = findDeviceBehind(lookupPrinter, ownModule, port);
-    if (device == 0) return kUnknownPort;
+    int device = 0;
+    if (const int found = findDeviceBehind(lookupPrinter, ownModule, port, device)) return found;
 
     std::vector<char> reply(kMaxNameBytes, 0);
     std::uint32_t replyLength = 0;
@@ -44,8 +44,8 @@ int setDeviceFriendlyName(HMODULE ownModule, const char* params) {
     std::string port, name;
     if (!readPortName(params, port)) return kInvalidParameter;
     if (!getTag(params, "MDNSNAME", name) || name.empty()) return kInvalidParameter;
-    const int device = findDeviceBehind(lookupPrinter, ownModule, port);
-    if (device == 0) return kUnknownPort;
+    int device = 0;
+    if (const int found = findDeviceBehind(lookupPrinter, ownModule, port, device)) return found;
     KmxClient client(ownModule, "", 0);
     return client.setStringPrinter(device, kMdnsNameProperty, name.c_str(),
                                    static_cast<std::uint32_t>(name.size() + 1));
