@@ -1,8 +1,10 @@
-// The exports that ask a device about itself or change its friendly name.
+// The exports that ask a device about itself, change its friendly name, or keep and present
+// the host-info record.
 #include "api/export_frame.h"
 #include "api/exports.h"
 #include "device/device_queries.h"
 #include "device/friendly_name.h"
+#include "device/host_info.h"
 
 using kmx::exportFrame;
 using kmx::ownModule;
@@ -35,4 +37,12 @@ KMX_EXPORT GetDeviceFriendlyNameKmx(const char* params, char* buffer, std::uint3
 
 KMX_EXPORT SetDeviceFriendlyNameKmx(const char* params) {
     return exportFrame([&] { return kmx::setDeviceFriendlyName(ownModule, params); });
+}
+
+KMX_EXPORT GetScannerHostInfoKmx(char* buffer, std::uint32_t size, std::uint32_t* length) {
+    return exportFrame([&] { return kmx::getScannerHostInfo(ownModule, buffer, size, length); });
+}
+
+KMX_EXPORT SetScannerHostInfoKmx(const char* params) {
+    return exportFrame([&] { return kmx::setScannerHostInfo(ownModule, params); });
 }

@@ -19,3 +19,5 @@ KMX_EXPORT GetWirelessMedallionStateKmx(const char* params, char* buffer, std::u
 KMX_EXPORT GetDeviceFriendlyNameKmx(const char* params, char* buffer, std::uint32_t size,
                                     std::uint32_t* length);
 KMX_EXPORT SetDeviceFriendlyNameKmx(const char* params);
+KMX_EXPORT GetScannerHostInfoKmx(char* buffer, std::uint32_t size, std::uint32_t* length);
+KMX_EXPORT SetScannerHostInfoKmx(const char* params);

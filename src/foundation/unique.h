@@ -72,10 +72,17 @@ struct ModuleTraits {
     static void close(type m) noexcept { ::FreeLibrary(m); }
 };
 
+struct SidTraits {
+    using type = PSID;
+    static type invalid() noexcept { return nullptr; }
+    static void close(type sid) noexcept { ::FreeSid(sid); }
+};
+
 using UniqueHandle = Unique<HandleTraits>;  // events, mutexes, threads, processes
 using UniqueFile = Unique<FileTraits>;      // CreateFile results
 using UniqueKey = Unique<KeyTraits>;
 using UniqueModule = Unique<ModuleTraits>;  // LoadLibrary results
+using UniqueSid = Unique<SidTraits>;        // AllocateAndInitializeSid results
 
 // A critical section that lives as long as its owner, and the scope that holds it.
 class CriticalSection {

@@ -13,7 +13,9 @@ namespace kmxtest {
 LoadedLibrary::LoadedLibrary(const std::string& path, bool initialize)
     : module_(::LoadLibraryA((path.empty() ? libraryPath() : path).c_str())) {
     EXPECT_TRUE(module_) << "cannot load " << path << ": " << ::GetLastError();
-    if (module_ && initialize) EXPECT_EQ(0, get<int(__cdecl*)()>("Initialize")());
+    if (module_ && initialize) {
+        EXPECT_EQ(0, get<int(__cdecl*)()>("Initialize")());
+    }
 }
 
 LoadedLibrary::~LoadedLibrary() {

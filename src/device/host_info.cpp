@@ -1,0 +1,150 @@
+#include "device/host_info.h"
+
+#include <vector>
+
+#include "api/output_buffer.h"
+#include "api/return_codes.h"
+#include "api/tagged.h"
+#include "comm/kmx_client.h"
+#include "foundation/exception.h"
+#include "foundation/unique.h"
+#include "settings/localize.h"
+#include "settings/registry_key64.h"
+#include "settings/settings.h"
+
+namespace kmx {
+
+namespace {
+
+const char kRecordValue[] = "HostInfo1";
+const char kPinValue[] = "DefaultPinNumber";
+constexpr std::size_t kNameCharacters = 14;
+
+// The key that holds the record: Shared scope + "Settings", created when missing.
+RegistryKey64 openRecordKey(HMODULE ownModule) {
+    Localize::createInstance(ownModule);
+    return RegistryKey64(Localize::getInstance()->getScopeKey(Shared) + "Settings", true,
+                         HKEY_LOCAL_MACHINE, kKeyWriteAccess);
+}
+
+std::string configuredPin(RegistryKey64& key) {
+    std::string pin;
+    try {
+        if (key.getValue(kPinValue, pin) && isFourDigitPin(pin)) return pin;
+    } catch (const Win32Exception&) {
+        // Stored with another type: not a PIN.
+    }
+    return kDefaultPin;
+}
+
+std::string computerName() {
+    char name[256] = {};
+    DWORD size = sizeof name;
+    return ::GetComputerNameA(name, &size) ? std::string(name) : std::string("UNKNOWN");
+}
+
+// The devices the HID enumeration delivers, for one SetScannerHostInfoKmx at a time.
+CriticalSection& enumerationLock() {
+    static CriticalSection section;
+    return section;
+}
+const CriticalSection& madeAtLoad = enumerationLock();
+std::vector<int> hostInfoDevices;
+
+// Called by the client library once per HID; must not let anything escape into it.
+int __cdecl collectHostInfoDevice(int, int deviceId) {
+    try {
+        hostInfoDevices.push_back(deviceId);
+    } catch (...) {
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string hexEncode(const std::string& text) {
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char c : text + std::string(1, '\0')) {
+        hex += digits[c >> 4];
+        hex += digits[c & 15];
+    }
+    return hex;
+}
+
+std::string defaultHostInfo(const std::string& name, unsigned codePage, const std::string& pin) {
+    std::string record;
+    setTag(record, "PcName", hexEncode(name.substr(0, kNameCharacters)));
+    setTag(record, "CodePage", std::to_string(codePage));
+    setTag(record, "PinNumber", pin);
+    return record;
+}
+
+bool isFourDigitPin(const std::string& pin) {
+    if (pin.size() != 4) return false;
+    for (char c : pin)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+int getScannerHostInfo(HMODULE ownModule, char* buffer, std::uint32_t size,
+                       std::uint32_t* length) {
+    if (!buffer || !length) return kInvalidParameter;
+    RegistryKey64 key = openRecordKey(ownModule);
+    std::string record;
+    if (!key.getValue(kRecordValue, record)) {
+        record = defaultHostInfo(computerName(), ::GetACP(), configuredPin(key));
+        key.setValue(kRecordValue, record);
+    }
+    return copyTextOut(record, buffer, size, length);
+}
+
+int setScannerHostInfo(HMODULE ownModule, const char* params) {
+    if (!params) return kInvalidParameter;
+    std::string ignored;
+    for (const char* tag : {"PcName", "PinNumber", "CodePage"})
+        if (!getTag(params, tag, ignored)) return kInvalidParameter;
+
+    RegistryKey64 key = openRecordKey(ownModule);
+    std::string previous;
+    key.getValue(kRecordValue, previous);
+    std::string port;
+    getTag(params, "PORTNAME", port);
+    std::string record = params;
+    removeTag(record, "PORTNAME");
+    key.setValue(kRecordValue, record);
+
+    KmxClient client(ownModule, "", 0);
+    if (!port.empty()) {
+        int device = 0;
+        if (lookupHid(ownModule, port, &device) != 0) return kSuccess;
+        const int opened = client.openHid(device);
+        client.closeHid(device);
+        if (opened == kDupName) {
+            key.setValue(kRecordValue, previous);
+            return kDupName;
+        }
+        return kSuccess;
+    }
+
+    std::string transport;
+    Settings().getNetworkTransport(transport);
+    Lock lock(enumerationLock());
+    hostInfoDevices.clear();
+    client.enumHids(transport.c_str(), 0, &collectHostInfoDevice);
+    bool accepted = false;
+    for (int device : hostInfoDevices) {
+        const int opened = client.openHid(device);
+        client.closeHid(device);
+        if (opened == 0) accepted = true;
+        if (opened == kDupName) {
+            key.setValue(kRecordValue, previous);
+            return kDupName;
+        }
+    }
+    if (hostInfoDevices.empty() || accepted) return kSuccess;
+    key.setValue(kRecordValue, previous);
+    return kGenFailure;
+}
+
+}  // namespace kmx

@@ -1,0 +1,133 @@
+#include "settings/localize.h"
+
+#include <atomic>
+#include <cstring>
+#include <stdexcept>
+
+#include "foundation/exception.h"
+#include "foundation/unique.h"
+#include "settings/brand_table.h"
+
+namespace kmx {
+
+namespace {
+
+constexpr int kPathBytes = 260;
+const char kTemporaryKey[] = "Software\\NorvaneTemp\\temp";
+
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Whether an entry's code is the local id's first two characters, ignoring ASCII case.
+bool codeMatches(const BrandEntry& entry, const char* localId) {
+    return asciiLower(localId[0]) == asciiLower(entry.code[0]) && localId[0] &&
+           asciiLower(localId[1]) == asciiLower(entry.code[1]);
+}
+
+CriticalSection& creationLock() {
+    static CriticalSection section;  // made at library load, with the other statics
+    return section;
+}
+const CriticalSection& madeAtLoad = creationLock();
+
+std::atomic<Localize*> instance{nullptr};
+
+std::string fill(int (*function)(HMODULE, char*), HMODULE module) {
+    char buffer[kPathBytes] = {};
+    function(module, buffer);
+    return buffer;
+}
+
+}  // namespace
+
+int GetLocalId(HMODULE module, char* out) {
+    if (!out) return 0;
+    char path[kPathBytes] = {};
+    if (::GetModuleFileNameA(module, path, kPathBytes) == 0) return 0;
+    for (char* c = path; *c; ++c) *c = asciiLower(*c);
+    const char* slash = std::strrchr(path, '\\');
+    ::lstrcpynA(out, slash ? slash + 1 : path, 5);
+    return 1;
+}
+
+int GetBrandKey(HMODULE module, char* out) {
+    if (!out) return 0;
+    char localId[kPathBytes] = {};
+    if (!GetLocalId(module, localId)) return 0;
+    std::strcpy(out, "Software\\");
+    for (const BrandEntry& entry : brandTable) {
+        if (codeMatches(entry, localId)) {
+            std::strcat(out, entry.familyKey);
+            return 1;
+        }
+    }
+    std::strcat(out, kFallbackFamilyKey);
+    return 0;
+}
+
+int GetProductKey(HMODULE module, char* out) {
+    if (!out) return 0;
+    char brand[kPathBytes] = {};
+    GetBrandKey(module, brand);
+    if (!brand[0]) return 0;
+    std::strcpy(out, brand);
+    std::strcat(out, "\\Kmx\\");
+    return 1;
+}
+
+int GetScopeKey(HMODULE module, int scope, char* out) {
+    if (!out) return 0;
+    if (scope != 0 && scope != 1) {
+        std::strcpy(out, kTemporaryKey);
+        return 1;
+    }
+    char product[kPathBytes] = {}, localId[kPathBytes] = {};
+    if (!GetProductKey(module, product) || !GetLocalId(module, localId)) return 0;
+    std::string key = product;
+    key += scope == 0 ? "Local\\" + std::string(localId) + "\\" : std::string("Shared\\");
+    ::lstrcpynA(out, key.c_str(), kPathBytes);
+    return 1;
+}
+
+int IsLaserFamily(HMODULE module) {
+    char localId[kPathBytes] = {};
+    if (!GetLocalId(module, localId)) return 0;
+    for (const BrandEntry& entry : brandTable)
+        if (codeMatches(entry, localId) && entry.laserFamily != 0) return 1;
+    return 0;
+}
+
+void Localize::createInstance(HMODULE module) {
+    if (instance.load()) return;
+    Lock lock(creationLock());
+    if (instance.load()) return;
+    instance.store(new Localize(module));
+}
+
+Localize* Localize::getInstance() {
+    Localize* made = instance.load();
+    if (!made)
+        throw std::logic_error(
+            "You must call Localize::createInstance() before calling getInstance()");
+    return made;
+}
+
+Localize::Localize(HMODULE module) : module(module) {
+    char path[kPathBytes];
+    if (::GetModuleFileNameA(module, path, kPathBytes) == 0)
+        KMX_THROW(Win32Exception, "Localize::Localize(): GetModuleFileName failed", 0);
+    char id[kPathBytes] = {};
+    if (!GetLocalId(module, id))
+        KMX_THROW(Win32Exception, "Localize::Localize(): GetLocalId failed", 0);
+    localId = id;
+}
+
+std::string Localize::getProductKey() const { return fill(GetProductKey, module); }
+std::string Localize::getBrandKey() const { return fill(GetBrandKey, module); }
+
+std::string Localize::getScopeKey(int scope) const {
+    char buffer[kPathBytes] = {};
+    GetScopeKey(module, scope, buffer);
+    return buffer;
+}
+
+}  // namespace kmx

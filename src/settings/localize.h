@@ -1,0 +1,44 @@
+// Where the product's settings live, decided by this library's own file name: its first four
+// characters are the local id, the first two of them select a product family in the brand table,
+// and everything is stored below HKEY_LOCAL_MACHINE\Software\<family key>\Kmx\.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace kmx {
+
+// Key-path functions over a module's file name, into a caller's buffer of at least 260 bytes.
+// Each returns 1 on success and 0 on failure (a null buffer gives 0).
+int GetLocalId(HMODULE module, char* out);
+// "Software\" + family key; 0 when no entry matched (the buffer then holds the fallback key), and
+// 0 with the buffer unchanged when the local id cannot be read.
+int GetBrandKey(HMODULE module, char* out);
+int GetProductKey(HMODULE module, char* out);        // brand key + "\Kmx\"
+int GetScopeKey(HMODULE module, int scope, char* out);  // Local, Shared, or the temporary key
+int IsLaserFamily(HMODULE module);
+
+// The names of one process: made once, read-only afterwards, never destroyed.
+class Localize {
+public:
+    // Creates the instance the first time; later calls (any module) do nothing. Raises
+    // Win32Exception (code 0) when the module's file name cannot be read.
+    static void createInstance(HMODULE module);
+    // Raises std::logic_error (not of the Exception family) before createInstance.
+    static Localize* getInstance();
+
+    std::string getLocalId() const { return localId; }
+    std::string getProductKey() const;
+    std::string getBrandKey() const;
+    std::string getScopeKey(int scope) const;
+    HMODULE getModule() const { return module; }
+
+private:
+    explicit Localize(HMODULE module);
+
+    HMODULE module;
+    std::string localId;
+};
+
+}  // namespace kmx

@@ -1,0 +1,238 @@
+#include "settings/registry_key64.h"
+
+#include "foundation/exception.h"
+#include "foundation/os_version.h"
+#include "foundation/proc_address.h"
+
+namespace kmx {
+
+namespace {
+
+const char kWrongType[] = " : incorrect value type";
+
+// Trees are walked and deleted in the view the instances create them in: the 64-bit view under
+// WOW64. RegDeleteKeyExA exists wherever WOW64 does; older systems never get here.
+REGSAM viewFlag() { return OsVersion::isWow64() ? KEY_WOW64_64KEY : 0; }
+
+LONG deleteKeyInView(HKEY parent, const std::string& subKey) {
+    if (const REGSAM view = viewFlag()) {
+        using RegDeleteKeyExFn = LONG(WINAPI*)(HKEY, LPCSTR, REGSAM, DWORD);
+        HMODULE advapi = ::GetModuleHandleA("advapi32");
+        if (auto deleteEx = advapi ? findProc<RegDeleteKeyExFn>(advapi, "RegDeleteKeyExA") : nullptr)
+            return deleteEx(parent, subKey.c_str(), view, 0);
+    }
+    return ::RegDeleteKeyA(parent, subKey.c_str());
+}
+
+bool isSoftware(const std::string& name) { return ::lstrcmpiA(name.c_str(), "SOFTWARE") == 0; }
+
+}  // namespace
+
+RegistryKey64::RegistryKey64(const std::string& path, bool create, HKEY root, REGSAM access)
+    : security(true) {
+    setAccess(access);
+    open(path, create, root);
+}
+
+void RegistryKey64::setAccess(REGSAM requested) {
+    access = requested;
+    if (OsVersion::isWow64()) access |= KEY_WOW64_64KEY;
+}
+
+void RegistryKey64::open(const std::string& path, bool allowCreate, HKEY root) {
+    try {
+        regOpenKeyEx(root, path, 0, access, key.receive());
+    } catch (const Win32Exception&) {
+        if (!allowCreate) throw;
+        create(path, root);
+    }
+}
+
+void RegistryKey64::create(const std::string& path, HKEY root) {
+    DWORD disposition = 0;
+    if (OsVersion::instance().isNtFamily()) {
+        regCreateKeyEx(root, path, 0, "", REG_OPTION_NON_VOLATILE, access,
+                       security.getSecurityAttributes(), key.receive(), &disposition);
+        return;
+    }
+    // 9x creates one level at a time.
+    std::string built, rest = path;
+    while (built != path) {
+        if (!built.empty() && rest.size() > 1 && rest[0] == '\\') {
+            built += '\\';
+            rest.erase(0, 1);
+        }
+        const std::size_t slash = rest.find('\\');
+        if (slash != std::string::npos && slash != 0) {
+            built += rest.substr(0, slash);
+            rest.erase(0, slash);
+        } else {
+            built += rest;
+            rest.clear();
+        }
+        UniqueKey level;
+        regCreateKeyEx(root, built, 0, "", REG_OPTION_NON_VOLATILE, access,
+                       security.getSecurityAttributes(), level.receive(), &disposition);
+    }
+    regOpenKeyEx(root, path, 0, access, key.receive());
+}
+
+void RegistryKey64::regOpenKeyEx(HKEY root, const std::string& path, DWORD options,
+                                 REGSAM access, HKEY* out) {
+    const LONG status = ::RegOpenKeyExA(root, path.c_str(), options, access, out);
+    if (status != ERROR_SUCCESS) KMX_THROW(Win32Exception, "RegistryKey64::regOpenKeyEx()", status);
+}
+
+void RegistryKey64::regCreateKeyEx(HKEY root, const std::string& path, DWORD reserved,
+                                   const char* keyClass, DWORD options, REGSAM access,
+                                   SECURITY_ATTRIBUTES* securityAttributes, HKEY* out,
+                                   DWORD* disposition) {
+    const LONG status =
+        ::RegCreateKeyExA(root, path.c_str(), reserved, const_cast<char*>(keyClass), options,
+                          access, securityAttributes, out, disposition);
+    if (status != ERROR_SUCCESS)
+        KMX_THROW(Win32Exception, "RegistryKey64::regCreateKeyEx()", status);
+}
+
+bool RegistryKey64::getValue(const std::string& name, unsigned long& out) {
+    DWORD type = 0, value = 0, size = sizeof value;
+    const LONG status = ::RegQueryValueExA(key.get(), name.c_str(), nullptr, &type,
+                                           reinterpret_cast<BYTE*>(&value), &size);
+    if (status == ERROR_FILE_NOT_FOUND) return false;
+    if (status != ERROR_SUCCESS || type != REG_DWORD)
+        KMX_THROW(Win32Exception,
+                  "RegistryKey64::getValue(ulong)" + name + (type != REG_DWORD ? kWrongType : ""),
+                  status);
+    out = value;
+    return true;
+}
+
+bool RegistryKey64::getValue(const std::string& name, std::string& out) {
+    DWORD type = 0, size = 0;
+    const LONG status = ::RegQueryValueExA(key.get(), name.c_str(), nullptr, &type, nullptr, &size);
+    if (status == ERROR_FILE_NOT_FOUND) return false;
+    if (status != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ))
+        KMX_THROW(Win32Exception,
+                  "RegistryKey64::getValue(string) " + name + (type != REG_SZ ? kWrongType : ""),
+                  status);
+    std::vector<char> stored(size);
+    const LONG again = ::RegQueryValueExA(key.get(), name.c_str(), nullptr, nullptr,
+                                          reinterpret_cast<BYTE*>(stored.data()), &size);
+    if (again != ERROR_SUCCESS) KMX_THROW(Win32Exception, "RegistryKey64::getValue() " + name, again);
+    // Up to the first NUL, or every stored byte when there is none.
+    stored.resize(std::min<std::size_t>(size, stored.size()));
+    std::size_t length = 0;
+    while (length < stored.size() && stored[length] != '\0') ++length;
+    out.assign(stored.data(), length);
+    return true;
+}
+
+bool RegistryKey64::getValue(const std::string& name, std::vector<std::uint8_t>& out) {
+    DWORD type = 0, size = 0;
+    if (::RegQueryValueExA(key.get(), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+        return false;
+    std::vector<std::uint8_t> stored(size);
+    type = 0;
+    const LONG status = ::RegQueryValueExA(key.get(), name.c_str(), nullptr, &type,
+                                           stored.empty() ? nullptr : stored.data(), &size);
+    if (status == ERROR_FILE_NOT_FOUND) return false;
+    if (status != ERROR_SUCCESS || type != REG_BINARY)
+        KMX_THROW(Win32Exception,
+                  "RegistryKey64::getValue(binary)" + name + (type != REG_BINARY ? kWrongType : ""),
+                  status);
+    stored.resize(std::min<std::size_t>(size, stored.size()));
+    out = std::move(stored);
+    return true;
+}
+
+void RegistryKey64::setValue(const std::string& name, unsigned long value) {
+    const DWORD data = value;
+    const LONG status = ::RegSetValueExA(key.get(), name.c_str(), 0, REG_DWORD,
+                                         reinterpret_cast<const BYTE*>(&data), sizeof data);
+    if (status != ERROR_SUCCESS)
+        KMX_THROW(Win32Exception, "RegistryKey64::setValue(ulong): Unable to set " + name, status);
+}
+
+void RegistryKey64::setValue(const std::string& name, const std::string& value) {
+    const LONG status =
+        ::RegSetValueExA(key.get(), name.c_str(), 0, REG_SZ,
+                         reinterpret_cast<const BYTE*>(value.c_str()),
+                         static_cast<DWORD>(value.size() + 1));
+    if (status != ERROR_SUCCESS)
+        KMX_THROW(Win32Exception, "RegistryKey64::setValue(string): Unable to set " + name, status);
+}
+
+void RegistryKey64::setValue(const std::string& name, const std::vector<std::uint8_t>& value) {
+    const LONG status = ::RegSetValueExA(key.get(), name.c_str(), 0, REG_BINARY,
+                                         value.empty() ? nullptr : value.data(),
+                                         static_cast<DWORD>(value.size()));
+    if (status != ERROR_SUCCESS)
+        KMX_THROW(Win32Exception, "RegistryKey64::setValue(binary): Unable to set " + name, status);
+}
+
+void RegistryKey64::deleteValue(const std::string& name) {
+    const LONG status = ::RegDeleteValueA(key.get(), name.c_str());
+    if (status != ERROR_SUCCESS) KMX_THROW(Win32Exception, "RegistryKey64::deleteValue()", status);
+}
+
+void RegistryKey64::getChildrenNames(std::vector<std::string>& out, int maxCount) {
+    for (DWORD index = 0; static_cast<int>(index) < maxCount; ++index) {
+        char name[261];
+        DWORD size = sizeof name;
+        const LONG status =
+            ::RegEnumKeyExA(key.get(), index, name, &size, nullptr, nullptr, nullptr, nullptr);
+        if (status == ERROR_NO_MORE_ITEMS) return;
+        if (status != ERROR_SUCCESS)
+            KMX_THROW(Win32Exception, "RegistryKey64::getChildrenNames()", status);
+        out.emplace_back(name, size);
+    }
+}
+
+void RegistryKey64::getValueNames(std::vector<std::string>& out) {
+    for (DWORD index = 0;; ++index) {
+        char name[261];
+        DWORD size = sizeof name;
+        const LONG status =
+            ::RegEnumValueA(key.get(), index, name, &size, nullptr, nullptr, nullptr, nullptr);
+        if (status == ERROR_NO_MORE_ITEMS) return;
+        if (status != ERROR_SUCCESS) KMX_THROW(Win32Exception, "RegistryKey64:getValueNames()", status);
+        out.emplace_back(name, size);
+    }
+}
+
+LONG RegistryKey64::recurseDeleteKey(const std::string& subKey, HKEY parentKey) {
+    {
+        UniqueKey opened;
+        const LONG status = ::RegOpenKeyExA(parentKey, subKey.c_str(), 0,
+                                            kKeyWriteAccess | viewFlag(),
+                                            opened.receive());
+        if (status == ERROR_FILE_NOT_FOUND) return ERROR_FILE_NOT_FOUND;
+        if (status != ERROR_SUCCESS)
+            KMX_THROW(Win32Exception, "RegistryKey64::recurseDeleteKey() RegOpenKey()", status);
+        // Children are deleted from index 0 on; a SOFTWARE child survives its own deletion
+        // (emptied, kept), so the walk steps past it to the next index.
+        DWORD index = 0;
+        for (;;) {
+            char child[256];
+            DWORD size = sizeof child;
+            if (::RegEnumKeyExA(opened.get(), index, child, &size, nullptr, nullptr, nullptr,
+                                nullptr) != ERROR_SUCCESS)
+                break;
+            const std::string name(child, size);
+            recurseDeleteKey(name, opened.get());
+            if (isSoftware(name)) ++index;
+        }
+    }
+    if (isSoftware(subKey)) return ERROR_SUCCESS;
+    const LONG status = deleteKeyInView(parentKey, subKey);
+    if (status != ERROR_SUCCESS)
+        KMX_THROW(Win32Exception, "RegistryKey64::recurseDeleteKey() RegDeleteKey()", status);
+    return ERROR_SUCCESS;
+}
+
+bool RegistryKey64::recurseDeleteKey(const std::string& path, RootKey root) {
+    recurseDeleteKey(path, root.key);
+    return true;
+}
+
+}  // namespace kmx

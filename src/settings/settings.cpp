@@ -1,0 +1,143 @@
+#include "settings/settings.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "foundation/exception.h"
+#include "foundation/unique.h"
+#include "settings/registry_key64.h"
+
+namespace kmx {
+
+namespace {
+
+constexpr int kNotFound = 1168;
+constexpr int kInternalError = 1359;
+
+std::string lowered(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+bool fileExists(const std::string& path) {
+    UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return static_cast<bool>(file);
+}
+
+// The value names of a key, or none when it cannot be opened.
+std::vector<std::string> valueNamesOrNone(const std::string& path) {
+    std::vector<std::string> names;
+    try {
+        RegistryKey64 key(path, false, HKEY_LOCAL_MACHINE, kKeyWriteAccess);
+        key.getValueNames(names);
+    } catch (const Win32Exception&) {
+        names.clear();
+    }
+    return names;
+}
+
+}  // namespace
+
+Settings::Settings()
+    : BasicSettings64(Localize::getInstance()->getProductKey(),
+                      Localize::getInstance()->getLocalId(), HKEY_LOCAL_MACHINE),
+      localize(Localize::getInstance()) {
+    try {
+        RegistryKey64 local(keyPath(Local), false, HKEY_LOCAL_MACHINE, kKeyWriteAccess);
+        ready = true;
+    } catch (const Win32Exception&) {
+        ready = false;
+    }
+}
+
+std::string Settings::keyPath(int scope) { return localize->getScopeKey(scope); }
+
+int Settings::createLocalStore() {
+    try {
+        RegistryKey64 local(localize->getScopeKey(Local), true, HKEY_LOCAL_MACHINE,
+                            kKeyWriteAccess);
+        ready = true;
+        return 0;
+    } catch (const Exception&) {
+        ready = false;
+        return kInternalError;
+    }
+}
+
+bool Settings::isLaserFamily(HMODULE module) const { return IsLaserFamily(module) != 0; }
+
+bool Settings::isInbox() {
+    unsigned long inbox = 0;
+    return getULong("Settings\\", "Inbox", inbox, Local) && inbox != 0;
+}
+
+int Settings::getNetworkTransport(std::string& out) {
+    out.clear();
+    int result = kNotFound;
+    std::vector<std::string> names;
+    getValueNames("Transports\\Network", names, Local);
+    for (const std::string& name : names) {
+        if (name == "VLP3" || (name == "VLP1" && out.empty())) {
+            out = name;  // VLP3 wins over VLP1 in any order
+            result = 0;
+        }
+    }
+    if (!out.empty()) return result;
+    char system[261] = {};
+    ::GetSystemDirectoryA(system, sizeof system);
+    const std::string prefix = std::string(system) + "\\" + localize->getLocalId();
+    for (const char* transport : {"VLP3", "VLP1"}) {
+        if (fileExists(prefix + lowered(transport) + ".dll")) {
+            out = transport;
+            return 0;
+        }
+    }
+    return result;
+}
+
+int Settings::getSupportedDevices(std::vector<std::string>& out, const char* prefix) {
+    const char* subKey = "Runtime\\SupportedDevices\\";
+    std::vector<std::string> names;
+    if (!getValueNames(subKey, names, Local)) return kNotFound;
+    const std::string wanted = lowered(prefix ? prefix : "");
+    for (const std::string& name : names) {
+        unsigned long supported = 0;
+        if (getULong(subKey, name, supported, Local) && supported != 0 &&
+            lowered(name).compare(0, wanted.size(), wanted) == 0)
+            out.push_back(name.substr(wanted.size()));
+    }
+    return 0;
+}
+
+bool Settings::deleteStore() {
+    const std::string localPath = keyPath(Local);
+    // Product key + "Local", without the id and its backslashes.
+    const std::string localRoot = localPath.substr(0, localPath.size() - (localId.size() + 1));
+    unsigned long deleteOnUninstall = 1;
+    Settings().getULong("Settings\\", "DeleteStoreOnUninstall", deleteOnUninstall, Local);
+
+    RegistryKey64::recurseDeleteKey(localPath, RootKey{HKEY_LOCAL_MACHINE});
+    ready = false;
+
+    std::vector<std::string> others;
+    try {
+        RegistryKey64 local(localRoot, false, HKEY_LOCAL_MACHINE, kKeyWriteAccess);
+        local.getChildrenNames(others, 100);
+    } catch (const Win32Exception&) {
+        others.clear();
+    }
+    if (!others.empty()) return false;  // another program's Local scope
+
+    const std::string productKey = localRoot.substr(0, localRoot.size() - 5);
+    RegistryKey64::recurseDeleteKey(productKey + "Shared\\Ip1\\Settings\\", RootKey{HKEY_LOCAL_MACHINE});
+    const std::string brandKey = localize->getBrandKey();
+    if (deleteOnUninstall != 0 ||
+        (valueNamesOrNone(productKey + "Shared\\PrinterStore").empty() &&
+         valueNamesOrNone(productKey + "Shared\\ScannerStore").empty()))
+        RegistryKey64::recurseDeleteKey(brandKey, RootKey{HKEY_LOCAL_MACHINE});
+    return true;
+}
+
+}  // namespace kmx
