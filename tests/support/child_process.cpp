@@ -98,4 +98,25 @@ ChildResult runAsWindowsVersion(const std::string& exePath, const std::string& v
     return result;
 }
 
+ChildResult runTestsInChild(const std::string& filter, const std::string& version) {
+    char self[MAX_PATH] = {};
+    ::GetModuleFileNameA(nullptr, self, MAX_PATH);
+    const std::string arguments = "--gtest_filter=" + filter;
+    ::SetEnvironmentVariableA("KMX_TEST_CHILD", "1");
+    ChildResult result = version.empty()
+                             ? runProcess("\"" + std::string(self) + "\" " + arguments)
+                             : runAsWindowsVersion(self, version, arguments);
+    ::SetEnvironmentVariableA("KMX_TEST_CHILD", nullptr);
+    return result;
+}
+
+bool inChild() { return ::GetEnvironmentVariableA("KMX_TEST_CHILD", nullptr, 0) > 0; }
+
+void expectChildPassed(const ChildResult& result) {
+    EXPECT_EQ(0u, result.exitCode) << result.output;
+    EXPECT_NE(std::string::npos, result.output.find("[  PASSED  ]")) << result.output;
+    EXPECT_EQ(std::string::npos, result.output.find("[  SKIPPED ]")) << result.output;
+    EXPECT_EQ(std::string::npos, result.output.find("0 tests")) << result.output;
+}
+
 }  // namespace kmxtest

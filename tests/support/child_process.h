@@ -22,4 +22,16 @@ ChildResult runProcess(const std::string& commandLine);
 ChildResult runAsWindowsVersion(const std::string& exePath, const std::string& version,
                                 const std::string& arguments);
 
+// Re-runs this test program with only the tests `filter` names, marked as a child (inChild()),
+// as Windows `version` when one is given. For tests that need a fresh process: first use of a
+// process-wide object, another Windows version.
+ChildResult runTestsInChild(const std::string& filter, const std::string& version = "");
+bool inChild();
+// The child ran its tests and every one passed.
+void expectChildPassed(const ChildResult& result);
+
+// Skips a test meant to run only in a child started by runTestsInChild.
+#define KMX_CHILD_ONLY() \
+    if (!::kmxtest::inChild()) GTEST_SKIP() << "runs in a child process"
+
 }  // namespace kmxtest

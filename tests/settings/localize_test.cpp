@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstddef>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+#include "module_copy.h"
+#include "settings/brand_table.h"
+#include "settings/localize.h"
+#include "support/child_process.h"
+
+using namespace kmx;
+using kmxtest::ModuleCopy;
+
+namespace {
+
+TEST(BrandTableTest, ExactByteLayout) {
+    EXPECT_EQ(0u, offsetof(BrandEntry, code));
+    EXPECT_EQ(3u, offsetof(BrandEntry, familyKey));
+    EXPECT_EQ(36u, offsetof(BrandEntry, laserFamily));
+    EXPECT_EQ(40u, offsetof(BrandEntry, displayName));
+    EXPECT_EQ(16u * 60u, sizeof brandTable);
+    for (const BrandEntry& entry : brandTable) {
+        EXPECT_TRUE(std::islower(static_cast<unsigned char>(entry.code[0])) &&
+                    std::islower(static_cast<unsigned char>(entry.code[1])) && !entry.code[2])
+            << entry.code;
+        EXPECT_LT(std::strlen(entry.familyKey), sizeof entry.familyKey);
+    }
+}
+
+std::string call(int (*function)(HMODULE, char*), HMODULE module, int* result = nullptr) {
+    char buffer[260] = "untouched";
+    const int r = function(module, buffer);
+    if (result) *result = r;
+    return buffer;
+}
+
+TEST(KeyPathTest, NamesFollowTheModuleFileName) {
+    const struct {
+        const char* file;
+        const char* localId;
+        const char* brandKey;
+        int brandFound;
+        int laser;
+    } cases[] = {
+        {"zqab9.dll", "zqab", "Software\\Norvane Tools", 0, 0},
+        {"NVUP.DLL", "nvup", "Software\\Norvane Imaging", 1, 1},  // first of two "nv" entries
+        {"tbx_setup.dll", "tbx_", "Software\\Tarbellow Print", 1, 0},
+        {"Qz.dll", "qz.d", "Software\\Quillzen Office", 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ModuleCopy module(c.file);
+        ASSERT_NE(nullptr, module.get());
+        EXPECT_EQ(c.localId, call(GetLocalId, module.get()));
+        int found = -1;
+        EXPECT_EQ(c.brandKey, call(GetBrandKey, module.get(), &found));
+        EXPECT_EQ(c.brandFound, found);
+        EXPECT_EQ(std::string(c.brandKey) + "\\Kmx\\", call(GetProductKey, module.get()));
+        char scope[260];
+        EXPECT_EQ(1, GetScopeKey(module.get(), 0, scope));
+        EXPECT_EQ(std::string(c.brandKey) + "\\Kmx\\Local\\" + c.localId + "\\", scope);
+        EXPECT_EQ(1, GetScopeKey(module.get(), 1, scope));
+        EXPECT_EQ(std::string(c.brandKey) + "\\Kmx\\Shared\\", scope);
+        EXPECT_EQ(1, GetScopeKey(module.get(), 2, scope));
+        EXPECT_STREQ("Software\\NorvaneTemp\\temp", scope);
+        EXPECT_EQ(c.laser, IsLaserFamily(module.get()));
+    }
+}
+
+TEST(KeyPathTest, FailuresAnswerZero) {
+    char buffer[260] = "untouched";
+    const HMODULE bogus = reinterpret_cast<HMODULE>(0x10);  // no module: no file name
+    EXPECT_EQ(0, GetLocalId(bogus, buffer));
+    EXPECT_EQ(0, GetBrandKey(bogus, buffer));
+    EXPECT_STREQ("untouched", buffer);
+    EXPECT_EQ(0, GetProductKey(bogus, buffer));
+    EXPECT_EQ(0, GetScopeKey(bogus, 0, buffer));
+    EXPECT_EQ(0, IsLaserFamily(bogus));
+    EXPECT_EQ(0, GetLocalId(nullptr, nullptr));
+}
+
+TEST(KeyPathTest, TwoCopiesOfOneModuleShareTheProductKey) {
+    ModuleCopy first("nvaa.dll"), second("nvbb.dll");
+    EXPECT_EQ(call(GetProductKey, first.get()), call(GetProductKey, second.get()));
+    char a[260], b[260];
+    GetScopeKey(first.get(), 0, a);
+    GetScopeKey(second.get(), 0, b);
+    EXPECT_STREQ("Software\\Norvane Imaging\\Kmx\\Local\\nvaa\\", a);
+    EXPECT_STREQ("Software\\Norvane Imaging\\Kmx\\Local\\nvbb\\", b);
+}
+
+// The process-wide instance needs a process of its own.
+TEST(LocalizeTest, FirstUseInAFreshProcess) {
+    kmxtest::expectChildPassed(kmxtest::runTestsInChild("LocalizeChild.*"));
+}
+
+TEST(LocalizeChild, OneInstanceWhoeverAsksFirst) {
+    KMX_CHILD_ONLY();
+    try {
+        Localize::getInstance();
+        ADD_FAILURE() << "no exception before createInstance";
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ("You must call Localize::createInstance() before calling getInstance()",
+                     e.what());
+    }
+    ModuleCopy a("hyaa.dll"), b("kibb.dll"), c("zocc.dll");
+    std::thread one([&] { Localize::createInstance(a.get()); });
+    std::thread two([&] { Localize::createInstance(b.get()); });
+    one.join();
+    two.join();
+    Localize* made = Localize::getInstance();
+    EXPECT_TRUE(made->getLocalId() == "hyaa" || made->getLocalId() == "kibb") << made->getLocalId();
+    Localize::createInstance(c.get());
+    EXPECT_EQ(made, Localize::getInstance());
+    EXPECT_EQ(made->getLocalId() == "hyaa" ? "Software\\Hyrrel Scan\\Kmx\\"
+                                           : "Software\\Kestimar Labs\\Kmx\\",
+              made->getProductKey());
+}
+
+}  // namespace
