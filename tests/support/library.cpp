@@ -22,12 +22,15 @@ LoadedLibrary::~LoadedLibrary() {
     if (module_) get<int(__cdecl*)()>("Uninitialize")();
 }
 
-TextResult callOut(ParamsOutFn fn, const char* params, std::uint32_t size) {
+namespace {
+
+template <class Call>
+TextResult capture(Call&& call, std::uint32_t size) {
     constexpr std::size_t kGuard = 32;
     std::vector<unsigned char> buffer(size + kGuard, 0xBD);
     std::uint32_t length = 0xDEADBEEF;
     TextResult r{};
-    r.result = fn(params, buffer.data(), size, &length);
+    r.result = call(buffer.data(), &length);
     r.length = length;
     const char* text = reinterpret_cast<const char*>(buffer.data());
     r.text.assign(text, strnlen(text, size));
@@ -36,6 +39,17 @@ TextResult callOut(ParamsOutFn fn, const char* params, std::uint32_t size) {
     r.guardIntact = std::all_of(buffer.begin() + size, buffer.end(),
                                 [](unsigned char c) { return c == 0xBD; });
     return r;
+}
+
+}  // namespace
+
+TextResult callOut(ParamsOutFn fn, const char* params, std::uint32_t size) {
+    return capture([&](void* buffer, std::uint32_t* length) { return fn(params, buffer, size, length); },
+                   size);
+}
+
+TextResult callOut(OutFn fn, std::uint32_t size) {
+    return capture([&](void* buffer, std::uint32_t* length) { return fn(buffer, size, length); }, size);
 }
 
 }  // namespace kmxtest

@@ -43,5 +43,6 @@ struct TextResult {
     bool guardIntact;
 };
 TextResult callOut(ParamsOutFn fn, const char* params, std::uint32_t size);
+TextResult callOut(OutFn fn, std::uint32_t size);
 
 }  // namespace kmxtest
