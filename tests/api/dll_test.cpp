@@ -80,3 +80,34 @@ TEST_F(LibraryTest, InitializeAndUninitializeAlwaysSucceed) {
 }
 
 }  // namespace
+
+namespace {
+
+int freeTlsIndexes() {
+    std::vector<DWORD> taken;
+    for (DWORD index; (index = ::TlsAlloc()) != TLS_OUT_OF_INDEXES;) taken.push_back(index);
+    for (DWORD index : taken) ::TlsFree(index);
+    return static_cast<int>(taken.size());
+}
+
+// Installers may load and free the library for every call, and the library loads and frees its
+// client library several times per device call. A cycle that kept one TLS index would end the
+// process after about a thousand cycles (Windows has 1088): every index must come back.
+TEST(LoadCycleTest, LoadingAndFreeingLeavesNoTlsIndexOrHandleBehind) {
+    for (const std::string& path :
+         {kmxtest::libraryPath(), kmxtest::binDir() + std::string(KMX_DLL_FILE).substr(0, 4) + "dvcm.dll"}) {
+        SCOPED_TRACE(path);
+        const int tlsBefore = freeTlsIndexes();
+        DWORD handlesBefore = 0, handlesAfter = 0;
+        ::GetProcessHandleCount(::GetCurrentProcess(), &handlesBefore);
+        for (int i = 0; i < 50; ++i) {
+            kmx::UniqueModule module(::LoadLibraryA(path.c_str()));
+            ASSERT_TRUE(module) << "cycle " << i << ": " << ::GetLastError();
+        }
+        ::GetProcessHandleCount(::GetCurrentProcess(), &handlesAfter);
+        EXPECT_EQ(tlsBefore, freeTlsIndexes());
+        EXPECT_EQ(handlesBefore, handlesAfter);
+    }
+}
+
+}  // namespace

@@ -98,10 +98,11 @@ ChildResult runAsWindowsVersion(const std::string& exePath, const std::string& v
     return result;
 }
 
-ChildResult runTestsInChild(const std::string& filter, const std::string& version) {
+ChildResult runTestsInChild(const std::string& filter, const std::string& version,
+                            const std::string& extraArguments) {
     char self[MAX_PATH] = {};
     ::GetModuleFileNameA(nullptr, self, MAX_PATH);
-    const std::string arguments = "--gtest_filter=" + filter;
+    const std::string arguments = "--gtest_filter=" + filter + " " + extraArguments;
     ::SetEnvironmentVariableA("KMX_TEST_CHILD", "1");
     ChildResult result = version.empty()
                              ? runProcess("\"" + std::string(self) + "\" " + arguments)

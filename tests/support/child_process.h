@@ -25,7 +25,8 @@ ChildResult runAsWindowsVersion(const std::string& exePath, const std::string& v
 // Re-runs this test program with only the tests `filter` names, marked as a child (inChild()),
 // as Windows `version` when one is given. For tests that need a fresh process: first use of a
 // process-wide object, another Windows version.
-ChildResult runTestsInChild(const std::string& filter, const std::string& version = "");
+ChildResult runTestsInChild(const std::string& filter, const std::string& version = "",
+                            const std::string& extraArguments = "");
 bool inChild();
 // The child ran its tests and every one passed.
 void expectChildPassed(const ChildResult& result);

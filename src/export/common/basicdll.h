@@ -1,0 +1,111 @@
+// Run-time binding of a system library by name, counted across the whole process: the first
+// binding loads the library, later ones only count, the last one frees it. Functions are looked
+// up by name; failures raise Win32Exception.
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <string>
+
+#include "foundation/exception.h"
+#include "foundation/logger.h"
+#include "foundation/unique.h"
+
+namespace kmx {
+
+class BasicDllBase;
+
+// Hooks around the first load and the last unload of a library.
+class DllHandler {
+public:
+    virtual ~DllHandler() = default;
+    virtual void onLoad(BasicDllBase*) {}
+    virtual void onUnload(BasicDllBase*) {}
+};
+
+// The process-wide count of bindings per loaded module, and the section that guards it. Both are
+// made when the library loads, before any export can run.
+std::map<HMODULE, int>& moduleTable();
+CriticalSection& moduleTableLock();
+
+class BasicDllBase {
+public:
+    virtual ~BasicDllBase() = default;
+    const std::string& getLibraryName() const { return libraryName; }
+    HMODULE getModule() const { return module; }
+
+    // Never null: raises Win32Exception (the loader's code, the name at the end of the text)
+    // when the library lacks the function. The binding stays valid.
+    FARPROC getProcAddress(const std::string& procedureName) const {
+        FARPROC address = ::GetProcAddress(module, procedureName.c_str());
+        if (!address)
+            throw Win32Exception(
+                "BasicDll<Handler>::getProcAddress() Unable to get proc address=" + procedureName,
+                static_cast<int>(::GetLastError()), "basicdll", __LINE__);
+        return address;
+    }
+
+protected:
+    std::string libraryName;
+    HMODULE module = nullptr;
+};
+
+template <class Handler>
+class BasicDll : public BasicDllBase {
+public:
+    // Raises Win32Exception when the library cannot be loaded; no count changes then.
+    BasicDll(const std::string& name, const Handler& handler) : handler(handler) { init(name); }
+    explicit BasicDll(const std::string& name) : BasicDll(name, Handler()) {}
+    BasicDll(const BasicDll&) = delete;
+    BasicDll& operator=(const BasicDll&) = delete;
+
+    // Never throws: a failure is written to the critical log instead.
+    ~BasicDll() override {
+        if (!module) return;
+        try {
+            Lock held(moduleTableLock());
+            auto entry = moduleTable().find(module);
+            if (entry != moduleTable().end() && --entry->second == 0) {
+                handler.onUnload(this);
+                ::FreeLibrary(module);
+                module = nullptr;
+            }
+        } catch (...) {
+            try {
+                CriticalLog("tmrf", "DebugData",
+                            "BasicDll<Handler>::~BasicDll(): Caught exception on '" + libraryName +
+                                "'",
+                            nullptr);
+            } catch (...) {
+                // Nowhere left to report it; a destructor must not throw.
+            }
+        }
+    }
+
+    void init(const std::string& name) {
+        libraryName = name;
+        Lock held(moduleTableLock());
+        HMODULE loaded = ::GetModuleHandleA(name.c_str());
+        auto entry = loaded ? moduleTable().find(loaded) : moduleTable().end();
+        const int users = entry == moduleTable().end() ? 0 : entry->second;
+        if (users < 1) {
+            loaded = ::LoadLibraryA(name.c_str());
+            if (!loaded)
+                throw Win32Exception("BasicDll<Handler>::init() Unable to load DLL=" + name,
+                                     static_cast<int>(::GetLastError()), "basicdll", __LINE__);
+            module = loaded;
+            moduleTable()[loaded] = 0;
+            handler.onLoad(this);
+        }
+        module = loaded;
+        ++moduleTable()[loaded];
+    }
+
+    Handler& getHandler() { return handler; }
+
+private:
+    Handler handler;
+};
+
+}  // namespace kmx
