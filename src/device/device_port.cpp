@@ -1,5 +1,7 @@
 #include "device/device_port.h"
 
+#include <cstring>
+
 #include "api/return_codes.h"
 #include "api/tagged.h"
 
@@ -15,6 +17,23 @@ int findDeviceBehind(DeviceLookup lookup, HMODULE ownModule, const std::string& 
     const int result = lookup(ownModule, port, &device);
     if (device != 0) return kSuccess;  // judged by the id, not the result
     return result == kModNotFound || result == kProcNotFound ? result : kUnknownPort;
+}
+
+int findQueriedDevice(const char* params, DeviceLookup lookup, HMODULE ownModule, int& device) {
+    device = 0;
+    if (!params) return kInvalidParameter;
+    std::string port;
+    if (!readPortName(params, port)) return kInvalidParameter;
+    return findDeviceBehind(lookup, ownModule, port, device);
+}
+
+int findQueriedDevice(const char* params, void* buffer, std::uint32_t size, std::uint32_t* length,
+                      DeviceLookup lookup, HMODULE ownModule, int& device) {
+    device = 0;
+    if (!params || !buffer || !length) return kInvalidParameter;
+    std::memset(buffer, 0, size);
+    *length = 0;
+    return findQueriedDevice(params, lookup, ownModule, device);
 }
 
 }  // namespace kmx

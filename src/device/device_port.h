@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
 #include "comm/kmx_client.h"
@@ -20,5 +21,14 @@ using DeviceLookup = int (*)(HMODULE, const std::string&, int*);
 // otherwise 1796.
 int findDeviceBehind(DeviceLookup lookup, HMODULE ownModule, const std::string& port,
                      int& device);
+
+// The opening of every device query: 87 for a null `params` or a missing or empty "PORTNAME",
+// then the device behind the port (findDeviceBehind's answers).
+int findQueriedDevice(const char* params, DeviceLookup lookup, HMODULE ownModule, int& device);
+
+// The same for the queries that answer into a caller's buffer: 87 for a null pointer; the
+// buffer's `size` bytes and `*length` are zeroed before the port is read.
+int findQueriedDevice(const char* params, void* buffer, std::uint32_t size, std::uint32_t* length,
+                      DeviceLookup lookup, HMODULE ownModule, int& device);
 
 }  // namespace kmx

@@ -48,14 +48,11 @@ NetworkAnswer askNetwork(KmxClient& client, int device, const std::uint8_t* comm
 
 int getSupportedUnicode(HMODULE ownModule, const char* params, void* buffer, std::uint32_t size,
                         std::uint32_t* length) {
-    if (!params || !buffer || !length) return kInvalidParameter;
-    std::memset(buffer, 0, size);
-    *length = 0;
-    std::string port;
-    if (!readPortName(params, port)) return kInvalidParameter;
-    KmxClient client(ownModule, "", 0);
     int device = 0;
-    if (const int found = findDeviceBehind(lookupScanner, ownModule, port, device)) return found;
+    if (const int refused =
+            findQueriedDevice(params, buffer, size, length, lookupScanner, ownModule, device))
+        return refused;
+    KmxClient client(ownModule, "", 0);
 
     const int opened = client.openScanner(device);
     if (opened != 0) return opened;
@@ -92,14 +89,11 @@ int getSupportedUnicode(HMODULE ownModule, const char* params, void* buffer, std
 
 int getInaInfo(HMODULE ownModule, const char* params, char* buffer, std::uint32_t size,
                std::uint32_t* length) {
-    if (!params || !buffer || !length) return kInvalidParameter;
-    std::memset(buffer, 0, size);
-    *length = 0;
-    std::string port;
-    if (!readPortName(params, port)) return kInvalidParameter;
-    KmxClient client(ownModule, "", 0);
     int device = 0;
-    if (const int found = findDeviceBehind(lookupPrinter, ownModule, port, device)) return found;
+    if (const int refused =
+            findQueriedDevice(params, buffer, size, length, lookupPrinter, ownModule, device))
+        return refused;
+    KmxClient client(ownModule, "", 0);
 
     const int opened = client.openPrinter(device);
     if (opened != 0) return opened;
@@ -131,12 +125,10 @@ int getInaInfo(HMODULE ownModule, const char* params, char* buffer, std::uint32_
 }
 
 int verifyPrinterConnected(HMODULE ownModule, const char* params) {
-    if (!params) return kInvalidParameter;
-    std::string port;
-    if (!readPortName(params, port)) return kInvalidParameter;
-    KmxClient client(ownModule, "", 0);
     int device = 0;
-    if (const int found = findDeviceBehind(lookupPrinter, ownModule, port, device)) return found;
+    if (const int refused = findQueriedDevice(params, lookupPrinter, ownModule, device))
+        return refused;
+    KmxClient client(ownModule, "", 0);
     std::vector<std::uint8_t> cache(kCacheBytes, 0);
     std::uint32_t cacheLength = 0;
     return client.getCachePrinter(device, cache.data(), kCacheBytes, &cacheLength);
@@ -144,14 +136,11 @@ int verifyPrinterConnected(HMODULE ownModule, const char* params) {
 
 int getWirelessMedallionState(HMODULE ownModule, const char* params, char* buffer,
                               std::uint32_t size, std::uint32_t* length) {
-    if (!params || !buffer || !length) return kInvalidParameter;
-    std::memset(buffer, 0, size);
-    *length = 0;
-    std::string port;
-    if (!readPortName(params, port)) return kInvalidParameter;
-    KmxClient client(ownModule, "", 0);
     int device = 0;
-    if (const int found = findDeviceBehind(lookupPrinter, ownModule, port, device)) return found;
+    if (const int refused =
+            findQueriedDevice(params, buffer, size, length, lookupPrinter, ownModule, device))
+        return refused;
+    KmxClient client(ownModule, "", 0);
 
     const int opened = client.openPrinter(device);
     if (opened != 0) return opened;

@@ -20,14 +20,11 @@ constexpr std::uint32_t kMaxNameBytes = 1024;
 
 int getDeviceFriendlyName(HMODULE ownModule, const char* params, char* buffer,
                           std::uint32_t size, std::uint32_t* length) {
-    if (!params || !buffer || !length) return kInvalidParameter;
-    std::memset(buffer, 0, size);
-    *length = 0;
-    std::string port;
-    if (!readPortName(params, port)) return kInvalidParameter;
-    KmxClient client(ownModule, "", 0);
     int device = 0;
-    if (const int found = findDeviceBehind(lookupPrinter, ownModule, port, device)) return found;
+    if (const int refused =
+            findQueriedDevice(params, buffer, size, length, lookupPrinter, ownModule, device))
+        return refused;
+    KmxClient client(ownModule, "", 0);
 
     std::vector<char> reply(kMaxNameBytes, 0);
     std::uint32_t replyLength = 0;

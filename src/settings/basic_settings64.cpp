@@ -26,6 +26,20 @@ bool answering(Work&& work) {
 
 }  // namespace
 
+// The reads with a default: nothing happens outside an existing store; a value that reads fine is
+// the answer; otherwise the default is written (creating the key) and becomes the answer.
+template <class Read, class WriteDefault>
+bool BasicSettings64::readOrWriteDefault(Read&& read, const std::string& subKey, int scope,
+                                         WriteDefault&& writeDefault) {
+    if (!storeExists()) return false;
+    if (read()) return true;
+    return answering([&] {
+        RegistryKey64 key(keyPath(scope) + subKey, true, root, kKeyWriteAccess);
+        writeDefault(key);
+        return true;
+    });
+}
+
 BasicSettings64::BasicSettings64(const std::string& basePath, const std::string& localId, HKEY root)
     : basePath(withBackslash(basePath)), localId(withBackslash(localId)), root(root) {}
 
@@ -73,40 +87,35 @@ bool BasicSettings64::getString(const std::string& subKey, const std::string& va
 
 bool BasicSettings64::getBinaryOrDefault(const std::string& subKey, const std::string& valueName,
                                          Data& out, const Data& defaultValue, int scope) {
-    if (!storeExists()) return false;
-    if (getBinary(subKey, valueName, out, scope)) return true;
-    return answering([&] {
-        RegistryKey64 key(keyPath(scope) + subKey, true, root, kKeyWriteAccess);
-        const std::uint8_t* first = defaultValue.data();
-        key.setValue(valueName, std::vector<std::uint8_t>(first, first + defaultValue.available()));
-        out.append(defaultValue);
-        return true;
-    });
+    return readOrWriteDefault(
+        [&] { return getBinary(subKey, valueName, out, scope); }, subKey, scope,
+        [&](RegistryKey64& key) {
+            const std::uint8_t* first = defaultValue.data();
+            key.setValue(valueName,
+                         std::vector<std::uint8_t>(first, first + defaultValue.available()));
+            out.append(defaultValue);  // appended to what `out` holds
+        });
 }
 
 bool BasicSettings64::getULongOrDefault(const std::string& subKey, const std::string& valueName,
                                         unsigned long& out, unsigned long defaultValue, int scope) {
-    if (!storeExists()) return false;
-    if (getULong(subKey, valueName, out, scope)) return true;
-    return answering([&] {
-        RegistryKey64 key(keyPath(scope) + subKey, true, root, kKeyWriteAccess);
-        key.setValue(valueName, defaultValue);
-        out = defaultValue;
-        return true;
-    });
+    return readOrWriteDefault(
+        [&] { return getULong(subKey, valueName, out, scope); }, subKey, scope,
+        [&](RegistryKey64& key) {
+            key.setValue(valueName, defaultValue);
+            out = defaultValue;
+        });
 }
 
 bool BasicSettings64::getStringOrDefault(const std::string& subKey, const std::string& valueName,
                                          std::string& out, const std::string& defaultValue,
                                          int scope) {
-    if (!storeExists()) return false;
-    if (getString(subKey, valueName, out, scope)) return true;
-    return answering([&] {
-        RegistryKey64 key(keyPath(scope) + subKey, true, root, kKeyWriteAccess);
-        key.setValue(valueName, defaultValue);
-        out = defaultValue;
-        return true;
-    });
+    return readOrWriteDefault(
+        [&] { return getString(subKey, valueName, out, scope); }, subKey, scope,
+        [&](RegistryKey64& key) {
+            key.setValue(valueName, defaultValue);
+            out = defaultValue;
+        });
 }
 
 bool BasicSettings64::setString(const std::string& subKey, const std::string& valueName,

@@ -57,6 +57,10 @@ public:
     bool storeExists();
 
 protected:
+    template <class Read, class WriteDefault>
+    bool readOrWriteDefault(Read&& read, const std::string& subKey, int scope,
+                            WriteDefault&& writeDefault);
+
     std::string basePath;
     std::string localId;
     HKEY root;
