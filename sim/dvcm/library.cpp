@@ -43,6 +43,7 @@ kmx::CriticalSection& lock() {
 std::unique_ptr<kmxsim::World> world;
 int initializeCount = 0;
 int lastClientId = 0;
+HMODULE self = nullptr;  // this library, whose name carries the product's local id
 
 template <class T>
 T* pointer(std::uint32_t value) {
@@ -110,7 +111,7 @@ int discovery(Call& call, const Args& a) {  // client, transport, text
     call.num(a[0]).arg(quoted(a[1])).arg(quoted(a[2]));
     if (!world) return call.result(kNotReady);
     if (int failure = world->injectedFailure(call.name(), nullptr)) return call.result(failure);
-    world->discover(a[1] ? pointer<const char>(a[1]) : "");
+    world->discover(a[1] ? pointer<const char>(a[1]) : "", kmxsim::storedRemoteSubnets(self));
     return call.result(0);
 }
 
@@ -306,6 +307,7 @@ extern "C" int __cdecl KmxGetClientId(int* id, const char* server) {
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH) {
         ::DisableThreadLibraryCalls(instance);
+        self = instance;
         kmxsim::journalLine("load");
     } else if (reason == DLL_PROCESS_DETACH) {
         kmxsim::journalLine("unload");

@@ -24,7 +24,9 @@ const char kDemo[] = R"({
      "ina": {"supported": false}},
     {"kind": "printer", "port": "NET_198.51.100.7", "transport": "network",
      "address": "198.51.100.7", "visible": false, "friendlyName": "Lab",
-     "ina": {"supported": true, "serverName": "Print Server"}}
+     "ina": {"supported": true, "serverName": "Print Server"}},
+    {"kind": "printer", "port": "NET_203.0.113.40", "transport": "network",
+     "address": "203.0.113.40", "remote": true, "friendlyName": "Branch office"}
   ]
 })";
 
@@ -59,6 +61,10 @@ Device deviceOf(const json& j, int id) {
     if (d.transport == Transport::Network && d.address.empty())
         throw std::runtime_error("network device '" + d.port + "' needs an address");
     d.visible = j.value("visible", true);
+    d.remote = j.value("remote", false);
+    if (d.remote && d.transport != Transport::Network)
+        throw std::runtime_error("remote device '" + d.port + "' must be on the network");
+    if (d.remote) d.visible = false;
     d.connected = j.value("connected", true);
     d.friendlyName = j.value("friendlyName", std::string());
     if (j.contains("ina")) {

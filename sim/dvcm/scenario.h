@@ -32,6 +32,9 @@ struct Device {
     Transport transport = Transport::Local;
     std::string address;  // IPv4 text of a network device
     bool visible = true;  // found before any discovery
+    // In a remote subnet: found only by a network discovery while a stored remote subnet holds
+    // its address.
+    bool remote = false;
     bool connected = true;
     std::string friendlyName;
     std::optional<InaAnswers> ina;

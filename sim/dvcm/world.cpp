@@ -92,9 +92,18 @@ const Device* World::findById(int id) const {
     return nullptr;
 }
 
-void World::discover(const std::string& transport) {
-    for (const Device& d : scenario_.devices)
-        if (!d.visible && onTransport(d, transport)) discovered_.insert(d.id);
+void World::discover(const std::string& transport, const std::vector<Subnet>& remoteSubnets) {
+    for (const Device& d : scenario_.devices) {
+        if (d.visible || !onTransport(d, transport)) continue;
+        if (d.remote) {
+            const auto address = parseIpv4(d.address);
+            bool reachable = false;
+            for (const Subnet& subnet : remoteSubnets)
+                reachable = reachable || (address && subnet.contains(*address));
+            if (!reachable) continue;
+        }
+        discovered_.insert(d.id);
+    }
     saveState();
 }
 

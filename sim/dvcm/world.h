@@ -8,6 +8,7 @@
 #include <string>
 
 #include "scenario.h"
+#include "search_settings.h"
 
 namespace kmxsim {
 
@@ -24,8 +25,9 @@ public:
     const Device* findByPort(DeviceKind kind, const std::string& port) const;
     const Device* findById(int id) const;
     // Marks the hidden devices on `transport` ("ALL_TRANSPORT", "LOCAL_TRANSPORT",
-    // "NETWORK_TRANSPORT") as found.
-    void discover(const std::string& transport);
+    // "NETWORK_TRANSPORT") as found; remote devices only when one of `remoteSubnets` holds their
+    // address.
+    void discover(const std::string& transport, const std::vector<Subnet>& remoteSubnets);
     std::string friendlyName(const Device& device) const;
     void setFriendlyName(const Device& device, const std::string& name);
     // The result injected for `function` on `device` (or for every device), or 0.
