@@ -98,6 +98,13 @@ int KmxClient::acquireClientId() {
     return 0;
 }
 
+int KmxClient::acquireForCall() {
+    if (acquireLibrary() != 0) return kErrorModNotFound;
+    const int acquired = acquireClientId();
+    if (acquired != 0) releaseLibrary();  // give back exactly what was taken
+    return acquired;
+}
+
 int KmxClient::releaseClientId() {
     Lock lock(clientIdLock);
     if (clientIdRefs > 0) --clientIdRefs;
@@ -180,12 +187,7 @@ std::size_t KmxClient::openDeviceCount() {
 
 template <class... A>
 int KmxClient::plainCall(const char* function, A... args) {
-    if (acquireLibrary() != 0) return kErrorModNotFound;
-    const int acquired = acquireClientId();
-    if (acquired != 0) {
-        releaseLibrary();
-        return acquired;
-    }
+    if (const int refused = acquireForCall()) return refused;
     auto fn = procAs<int(__cdecl*)(int, U32<A>...)>(resolve(function));
     const int result = fn ? fn(clientId, args.value...) : kErrorProcNotFound;
     releaseClientId();
@@ -194,12 +196,7 @@ int KmxClient::plainCall(const char* function, A... args) {
 }
 
 int KmxClient::openCall(const char* function, int deviceId) {
-    if (acquireLibrary() != 0) return kErrorModNotFound;
-    const int acquired = acquireClientId();
-    if (acquired != 0) {
-        releaseLibrary();
-        return acquired;
-    }
+    if (const int refused = acquireForCall()) return refused;
     auto fn = procAs<int(__cdecl*)(int, int)>(resolve(function));
     const int openedUnder = clientId;
     const int result = fn ? fn(openedUnder, deviceId) : kErrorProcNotFound;
@@ -291,12 +288,7 @@ KMX_CLIENT_OPERATIONS(KMX_DEFINE)
 // --- the special operations --------------------------------------------------------------------
 
 int KmxClient::closeAll(int (KmxClient::*closer)(int)) {
-    if (acquireLibrary() != 0) return kErrorModNotFound;
-    const int acquired = acquireClientId();
-    if (acquired != 0) {
-        releaseLibrary();
-        return acquired;
-    }
+    if (const int refused = acquireForCall()) return refused;
     std::vector<int> ids;
     {
         Lock lock(devicesLock);
@@ -319,7 +311,7 @@ int KmxClient::closeAllHids() { return closeAll(&KmxClient::closeHid); }
 
 int KmxClient::acquireAll() {
     const int loaded = acquireLibrary();
-    if (loaded != 0) return loaded;
+    if (loaded != 0) return loaded;  // its own error, not 126
     const int acquired = acquireClientId();
     if (acquired != 0) releaseLibrary();
     return acquired;
@@ -332,12 +324,7 @@ int KmxClient::releaseAll() {
 }
 
 int KmxClient::registerForSystemNotifications(Arg a1, Arg a2) {
-    if (acquireLibrary() != 0) return kErrorModNotFound;
-    const int acquired = acquireClientId();
-    if (acquired != 0) {
-        releaseLibrary();
-        return acquired;
-    }
+    if (const int refused = acquireForCall()) return refused;
     auto fn = procAs<int(__cdecl*)(int, std::uint32_t, std::uint32_t)>(
         resolve("KmxRegisterForSystemNotifications"));
     if (!fn) {
@@ -355,12 +342,7 @@ int KmxClient::unregisterForSystemNotifications() {
 }
 
 int KmxClient::registerForReportsCardReader(Arg a1) {
-    if (acquireLibrary() != 0) return kErrorModNotFound;
-    const int acquired = acquireClientId();
-    if (acquired != 0) {
-        releaseLibrary();
-        return acquired;
-    }
+    if (const int refused = acquireForCall()) return refused;
     auto fn =
         procAs<int(__cdecl*)(int, std::uint32_t)>(resolve("KmxRegisterForReportsCardReader"));
     const int result = fn ? fn(clientId, a1.value) : kErrorProcNotFound;

@@ -83,6 +83,9 @@ private:
     int releaseLibrary();
     int acquireClientId();
     int releaseClientId();
+    // Both references for a call: 126 when the library cannot be had, the client id's own error
+    // (with the library given back) when that cannot.
+    int acquireForCall();
     void unloadLibrary();  // under libraryLock
     FARPROC resolve(const char* function);
 
