@@ -128,7 +128,8 @@ int exchange(Call& call, const Args& a) {  // client, device, command, count, re
     const Device* d = nullptr;
     if (int failure = deviceFor(call, a[0], a[1], d)) return call.result(failure);
     if (!a[2] || !a[4] || !a[6]) return call.result(kInvalidParameter);
-    const Bytes command(pointer<const std::uint8_t>(a[2]), pointer<const std::uint8_t>(a[2]) + a[3]);
+    const Bytes command(pointer<const std::uint8_t>(a[2]),
+                        pointer<const std::uint8_t>(a[2]) + a[3]);
     auto reply = kmxsim::replyTo(*d, command);
     std::uint32_t& length = *pointer<std::uint32_t>(a[6]);
     if (!reply) {
@@ -203,14 +204,22 @@ using Handler = int (*)(Call&, const Args&);
 
 const std::map<std::string, Handler>& handlers() {
     static const std::map<std::string, Handler> table = {
-        {"KmxEnumSpecificPrinter", enumSpecific}, {"KmxEnumSpecificScanner", enumSpecific},
-        {"KmxEnumSpecificHid", enumSpecific},     {"KmxDiscovery", discovery},
-        {"KmxOpenPrinter", openOrClose},          {"KmxOpenScanner", openOrClose},
-        {"KmxOpenHid", openOrClose},              {"KmxClosePrinter", openOrClose},
-        {"KmxCloseScanner", openOrClose},         {"KmxCloseHid", openOrClose},
-        {"KmxExchangeBidiPrinter", exchange},     {"KmxExchangeNpaPrinter", exchange},
-        {"KmxExchangeDataScanner", exchange},     {"KmxGetCachePrinter", getCache},
-        {"KmxGetStringPrinter", getString},       {"KmxSetStringPrinter", setString},
+        {"KmxEnumSpecificPrinter", enumSpecific},
+        {"KmxEnumSpecificScanner", enumSpecific},
+        {"KmxEnumSpecificHid", enumSpecific},
+        {"KmxDiscovery", discovery},
+        {"KmxOpenPrinter", openOrClose},
+        {"KmxOpenScanner", openOrClose},
+        {"KmxOpenHid", openOrClose},
+        {"KmxClosePrinter", openOrClose},
+        {"KmxCloseScanner", openOrClose},
+        {"KmxCloseHid", openOrClose},
+        {"KmxExchangeBidiPrinter", exchange},
+        {"KmxExchangeNpaPrinter", exchange},
+        {"KmxExchangeDataScanner", exchange},
+        {"KmxGetCachePrinter", getCache},
+        {"KmxGetStringPrinter", getString},
+        {"KmxSetStringPrinter", setString},
         {"KmxEnumHids", enumHids},
     };
     return table;
@@ -229,29 +238,40 @@ int dispatch(const char* function, Args args) {
 enum class Kind { S, SI, SX, O, C, H, HJ, HX, L, UX, IX, X0 };
 constexpr std::size_t arityOf(Kind kind, std::size_t n) {
     switch (kind) {
-        case Kind::S: case Kind::SI: case Kind::SX: return n + 1;
-        case Kind::O: case Kind::C: return 2;
-        case Kind::H: case Kind::HJ: case Kind::HX: return n + 2;
-        case Kind::L: return n;
-        case Kind::UX: return 1;
-        default: return 0;
+        case Kind::S:
+        case Kind::SI:
+        case Kind::SX:
+            return n + 1;
+        case Kind::O:
+        case Kind::C:
+            return 2;
+        case Kind::H:
+        case Kind::HJ:
+        case Kind::HX:
+            return n + 2;
+        case Kind::L:
+            return n;
+        case Kind::UX:
+            return 1;
+        default:
+            return 0;
     }
 }
 
 }  // namespace
 
-#define KMXSIM_PARAMS                                                                     \
+#define KMXSIM_PARAMS                                                                         \
     std::uint32_t a1, std::uint32_t a2, std::uint32_t a3, std::uint32_t a4, std::uint32_t a5, \
         std::uint32_t a6, std::uint32_t a7
 // Every row of the client's table becomes an export of that name. Each reads seven argument
 // slots and keeps as many as the function takes (cdecl: the caller owns the stack, so reading
 // the unused slots is harmless).
 #define KMXSIM_EXPORT_X0(function, n)
-#define KMXSIM_EXPORT_ANY(kind, function, n)                                        \
-    extern "C" int __cdecl function(KMXSIM_PARAMS) {                                \
-        Args all = {a1, a2, a3, a4, a5, a6, a7};                                    \
-        all.resize(arityOf(Kind::kind, n));                                         \
-        return dispatch(#function, all);                                            \
+#define KMXSIM_EXPORT_ANY(kind, function, n)         \
+    extern "C" int __cdecl function(KMXSIM_PARAMS) { \
+        Args all = {a1, a2, a3, a4, a5, a6, a7};     \
+        all.resize(arityOf(Kind::kind, n));          \
+        return dispatch(#function, all);             \
     }
 #define KMXSIM_EXPORT_S(f, n) KMXSIM_EXPORT_ANY(S, f, n)
 #define KMXSIM_EXPORT_SI(f, n) KMXSIM_EXPORT_ANY(SI, f, n)
@@ -296,9 +316,11 @@ extern "C" int __cdecl KmxUninitialize() {
 extern "C" int __cdecl KmxGetClientId(int* id, const char* server) {
     kmx::Lock held(lock());
     Call call("KmxGetClientId");
-    call.arg(id ? "&id" : "null").arg(quoted(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(server))));
+    call.arg(id ? "&id" : "null")
+        .arg(quoted(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(server))));
     if (!world) return call.result(kNotReady);
-    if (int failure = world->injectedFailure("KmxGetClientId", nullptr)) return call.result(failure);
+    if (int failure = world->injectedFailure("KmxGetClientId", nullptr))
+        return call.result(failure);
     if (!id) return call.result(kInvalidParameter);
     *id = ++lastClientId;
     return call.result(0);

@@ -48,8 +48,8 @@ std::optional<Bytes> replyTo(const Device& device, const Bytes& command) {
     }
     if (command == kWirelessQuery && device.wireless) {
         // 14 bytes: the command, a status byte, then mode, ready and link.
-        return frame(command, 10, {0x00, device.wireless->mode, device.wireless->ready,
-                                   device.wireless->link});
+        return frame(command, 10,
+                     {0x00, device.wireless->mode, device.wireless->ready, device.wireless->link});
     }
     if (device.ina && device.ina->supported) {
         if (command == kNetworkQuery1) {

@@ -1,8 +1,7 @@
 #include "scenario.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cctype>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 namespace kmxsim {
@@ -78,8 +77,9 @@ Device deviceOf(const json& j, int id) {
     }
     if (j.contains("wireless")) {
         const json& w = j.at("wireless");
-        d.wireless = WirelessAnswers{w.value<std::uint8_t>("mode", 0), w.value<std::uint8_t>("ready", 0),
-                                     w.value<std::uint8_t>("link", 0)};
+        d.wireless =
+            WirelessAnswers{w.value<std::uint8_t>("mode", 0), w.value<std::uint8_t>("ready", 0),
+                            w.value<std::uint8_t>("link", 0)};
     }
     if (j.contains("unicode")) d.unicodePayload = parseHex(j.at("unicode").get<std::string>());
     d.refusesHostInfo = j.value("refusesHostInfo", false);
@@ -113,7 +113,9 @@ Scenario parseScenario(const std::string& jsonText) {
     }
 }
 
-const char* demoScenarioText() { return kDemo; }
+const char* demoScenarioText() {
+    return kDemo;
+}
 
 Bytes parseHex(const std::string& text) {
     Bytes bytes;

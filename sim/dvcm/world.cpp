@@ -2,9 +2,8 @@
 
 #include <windows.h>
 
-#include <nlohmann/json.hpp>
-
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
 
@@ -61,7 +60,8 @@ void World::loadState() {
         const nlohmann::json j = nlohmann::json::parse(text);
         for (int id : j.value("discovered", std::vector<int>())) discovered_.insert(id);
         const nlohmann::json names = j.value("names", nlohmann::json::object());
-        for (const auto& [id, name] : names.items()) names_[std::stoi(id)] = name.get<std::string>();
+        for (const auto& [id, name] : names.items())
+            names_[std::stoi(id)] = name.get<std::string>();
     } catch (const std::exception&) {
         // A damaged state file is forgotten: the devices start as the scenario describes them.
         discovered_.clear();

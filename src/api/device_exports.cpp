@@ -11,7 +11,8 @@ using kmx::ownModule;
 
 KMX_EXPORT GetSupportedUnicodeKmx(const char* params, void* buffer, std::uint32_t size,
                                   std::uint32_t* length) {
-    return exportFrame([&] { return kmx::getSupportedUnicode(ownModule, params, buffer, size, length); });
+    return exportFrame(
+        [&] { return kmx::getSupportedUnicode(ownModule, params, buffer, size, length); });
 }
 
 KMX_EXPORT GetINAInfoKmx(const char* params, char* buffer, std::uint32_t size,

@@ -29,8 +29,7 @@ bool equalsIgnoringCase(const std::string& a, const std::string& b) {
 KmxClient::KmxClient(HMODULE ownModule, const std::string& serverName, int keepLoaded)
     : KmxClient(libraryNameFor(ownModule), serverName, keepLoaded) {}
 
-KmxClient::KmxClient(const std::string& libraryPath, const std::string& serverName,
-                     int keepLoaded)
+KmxClient::KmxClient(const std::string& libraryPath, const std::string& serverName, int keepLoaded)
     : serverName(serverName), libraryPath(libraryPath), keepLoaded(keepLoaded) {}
 
 KmxClient::~KmxClient() {
@@ -256,23 +255,33 @@ int KmxClient::libraryCall(const char* function, A... args) {
 
 // --- the table's generated operations ----------------------------------------------------------
 
-#define KMX_DEFINE_S(method, function, n, closer) \
-    int KmxClient::method(KMX_ARGS_##n) { return plainCall(#function KMX_NAMES_##n); }
-#define KMX_DEFINE_SI(method, function, n, closer) \
-    int KmxClient::method(Arg KMX_MORE_ARGS_##n) { return plainCall(#function KMX_NAMES_##n); }
-#define KMX_DEFINE_L(method, function, n, closer) \
-    int KmxClient::method(KMX_ARGS_##n) { return libraryCall(#function KMX_NAMES_##n); }
-#define KMX_DEFINE_O(method, function, n, closer) \
-    int KmxClient::method(int deviceId) { return openCall(#function, deviceId); }
-#define KMX_DEFINE_C(method, function, n, closer) \
-    int KmxClient::method(int deviceId) { return closeCall(#function, deviceId); }
-#define KMX_DEFINE_H(method, function, n, closer)                \
-    int KmxClient::method(int deviceId KMX_MORE_ARGS_##n) {      \
-        return handleCall(#function, deviceId KMX_NAMES_##n);    \
+#define KMX_DEFINE_S(method, function, n, closer)  \
+    int KmxClient::method(KMX_ARGS_##n) {          \
+        return plainCall(#function KMX_NAMES_##n); \
     }
-#define KMX_DEFINE_HJ(method, function, n, closer)                                  \
-    int KmxClient::method(int deviceId KMX_MORE_ARGS_##n) {                         \
-        return jobCall(#function, &KmxClient::closer, deviceId KMX_NAMES_##n);      \
+#define KMX_DEFINE_SI(method, function, n, closer) \
+    int KmxClient::method(Arg KMX_MORE_ARGS_##n) { \
+        return plainCall(#function KMX_NAMES_##n); \
+    }
+#define KMX_DEFINE_L(method, function, n, closer)    \
+    int KmxClient::method(KMX_ARGS_##n) {            \
+        return libraryCall(#function KMX_NAMES_##n); \
+    }
+#define KMX_DEFINE_O(method, function, n, closer) \
+    int KmxClient::method(int deviceId) {         \
+        return openCall(#function, deviceId);     \
+    }
+#define KMX_DEFINE_C(method, function, n, closer) \
+    int KmxClient::method(int deviceId) {         \
+        return closeCall(#function, deviceId);    \
+    }
+#define KMX_DEFINE_H(method, function, n, closer)             \
+    int KmxClient::method(int deviceId KMX_MORE_ARGS_##n) {   \
+        return handleCall(#function, deviceId KMX_NAMES_##n); \
+    }
+#define KMX_DEFINE_HJ(method, function, n, closer)                             \
+    int KmxClient::method(int deviceId KMX_MORE_ARGS_##n) {                    \
+        return jobCall(#function, &KmxClient::closer, deviceId KMX_NAMES_##n); \
     }
 // Written by hand below.
 #define KMX_DEFINE_SX(method, function, n, closer)
@@ -280,8 +289,7 @@ int KmxClient::libraryCall(const char* function, A... args) {
 #define KMX_DEFINE_HX(method, function, n, closer)
 #define KMX_DEFINE_IX(method, function, n, closer)
 #define KMX_DEFINE_X0(method, function, n, closer)
-#define KMX_DEFINE(kind, method, function, n, closer) \
-    KMX_DEFINE_##kind(method, function, n, closer)
+#define KMX_DEFINE(kind, method, function, n, closer) KMX_DEFINE_##kind(method, function, n, closer)
 KMX_CLIENT_OPERATIONS(KMX_DEFINE)
 #undef KMX_DEFINE
 
@@ -306,8 +314,12 @@ int KmxClient::closeAll(int (KmxClient::*closer)(int)) {
 }
 
 // Every recorded device is closed through the printer close, whatever its kind.
-int KmxClient::closeAllPrinters() { return closeAll(&KmxClient::closePrinter); }
-int KmxClient::closeAllHids() { return closeAll(&KmxClient::closeHid); }
+int KmxClient::closeAllPrinters() {
+    return closeAll(&KmxClient::closePrinter);
+}
+int KmxClient::closeAllHids() {
+    return closeAll(&KmxClient::closeHid);
+}
 
 int KmxClient::acquireAll() {
     const int loaded = acquireLibrary();
@@ -343,8 +355,7 @@ int KmxClient::unregisterForSystemNotifications() {
 
 int KmxClient::registerForReportsCardReader(Arg a1) {
     if (const int refused = acquireForCall()) return refused;
-    auto fn =
-        procAs<int(__cdecl*)(int, std::uint32_t)>(resolve("KmxRegisterForReportsCardReader"));
+    auto fn = procAs<int(__cdecl*)(int, std::uint32_t)>(resolve("KmxRegisterForReportsCardReader"));
     const int result = fn ? fn(clientId, a1.value) : kErrorProcNotFound;
     if (result != 0) releaseAll();  // only a working registration keeps its references
     return result;

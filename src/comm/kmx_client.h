@@ -65,11 +65,19 @@ public:
     // of the module's file name, then "dvcm.dll" ("dvcm.dll" alone when the name is unavailable).
     static std::string libraryNameFor(HMODULE module);
 
-    const std::string& getLibraryPath() const { return libraryPath; }
+    const std::string& getLibraryPath() const {
+        return libraryPath;
+    }
     // For tests: what the client holds right now.
-    unsigned getLibraryRefs() const { return libraryRefs; }
-    unsigned getClientIdRefs() const { return clientIdRefs; }
-    bool isLoaded() const { return static_cast<bool>(module); }
+    unsigned getLibraryRefs() const {
+        return libraryRefs;
+    }
+    unsigned getClientIdRefs() const {
+        return clientIdRefs;
+    }
+    bool isLoaded() const {
+        return static_cast<bool>(module);
+    }
     std::size_t openDeviceCount();
 
 private:

@@ -14,6 +14,7 @@
 //   X0 no library function of its own
 #pragma once
 
+// clang-format off
 #define KMX_CLIENT_OPERATIONS(X)                                                   \
     X(H, cancelJobPrinter, KmxCancelJobPrinter, 0, _)                              \
     X(S, getHostInfo, KmxGetHostInfo, 4, _)                                        \
@@ -104,6 +105,7 @@
     X(S, setJobStringPrinter, KmxSetJobStringPrinter, 3, _)                        \
     X(S, getJobStringScanner, KmxGetJobStringScanner, 5, _)                        \
     X(S, setStringScanner, KmxSetStringScanner, 4, _)
+// clang-format on
 
 // Parameter lists by n: KMX_ARGS_n for S-shaped methods, KMX_MORE_ARGS_n after a device id, and
 // the matching argument names.

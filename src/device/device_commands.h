@@ -28,8 +28,8 @@ inline constexpr std::size_t kNpaReplyBytes = 1024;
 // Each judges a reply the exchange answered 0 for; `reply` holds `length` valid bytes of a buffer
 // of the size the query uses.
 bool inaSupported(const std::uint8_t* reply, std::uint32_t length);
-bool isPrintServer(const std::uint8_t* reply, std::uint32_t length);     // network query 1
-bool bigEndianValueIs(const std::uint8_t* reply, std::uint32_t length,   // network queries 2, 3
+bool isPrintServer(const std::uint8_t* reply, std::uint32_t length);    // network query 1
+bool bigEndianValueIs(const std::uint8_t* reply, std::uint32_t length,  // network queries 2, 3
                       std::uint32_t expected);
 
 // <NETMODE>..</NETMODE><INAREADY>..</INAREADY><ACTIVELINK>..</ACTIVELINK>, or "" when the reply

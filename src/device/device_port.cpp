@@ -11,8 +11,7 @@ bool readPortName(const char* params, std::string& port) {
     return getTag(params, "PORTNAME", port) && !port.empty();
 }
 
-int findDeviceBehind(DeviceLookup lookup, HMODULE ownModule, const std::string& port,
-                     int& device) {
+int findDeviceBehind(DeviceLookup lookup, HMODULE ownModule, const std::string& port, int& device) {
     device = 0;
     const int result = lookup(ownModule, port, &device);
     if (device != 0) return kSuccess;  // judged by the id, not the result

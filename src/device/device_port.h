@@ -19,8 +19,7 @@ using DeviceLookup = int (*)(HMODULE, const std::string&, int*);
 // `device`. Without a device: 126 or 127 when the client library could not be loaded or lacks the
 // enumeration (the installer must learn that the library is the problem, not the port),
 // otherwise 1796.
-int findDeviceBehind(DeviceLookup lookup, HMODULE ownModule, const std::string& port,
-                     int& device);
+int findDeviceBehind(DeviceLookup lookup, HMODULE ownModule, const std::string& port, int& device);
 
 // The opening of every device query: 87 for a null `params` or a missing or empty "PORTNAME",
 // then the device behind the port (findDeviceBehind's answers).

@@ -13,13 +13,14 @@ namespace kmx {
 namespace {
 
 // The one property descriptor, for reading and for writing.
-const char kMdnsNameProperty[] = "<Name>MdnsName</Name><Type>String</Type><Access>Writeable</Access>";
+const char kMdnsNameProperty[] =
+    "<Name>MdnsName</Name><Type>String</Type><Access>Writeable</Access>";
 constexpr std::uint32_t kMaxNameBytes = 1024;
 
 }  // namespace
 
-int getDeviceFriendlyName(HMODULE ownModule, const char* params, char* buffer,
-                          std::uint32_t size, std::uint32_t* length) {
+int getDeviceFriendlyName(HMODULE ownModule, const char* params, char* buffer, std::uint32_t size,
+                          std::uint32_t* length) {
     int device = 0;
     if (const int refused =
             findQueriedDevice(params, buffer, size, length, lookupPrinter, ownModule, device))
@@ -28,8 +29,8 @@ int getDeviceFriendlyName(HMODULE ownModule, const char* params, char* buffer,
 
     std::vector<char> reply(kMaxNameBytes, 0);
     std::uint32_t replyLength = 0;
-    const int result =
-        client.getStringPrinter(device, kMdnsNameProperty, reply.data(), kMaxNameBytes, &replyLength);
+    const int result = client.getStringPrinter(device, kMdnsNameProperty, reply.data(),
+                                               kMaxNameBytes, &replyLength);
     if (result != 0) return result;
     std::string out;
     setTag(out, "MDNSNAME", std::string(reply.data(), strnlen(reply.data(), kMaxNameBytes)));

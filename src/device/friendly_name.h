@@ -7,8 +7,8 @@
 
 namespace kmx {
 
-int getDeviceFriendlyName(HMODULE ownModule, const char* params, char* buffer,
-                          std::uint32_t size, std::uint32_t* length);
+int getDeviceFriendlyName(HMODULE ownModule, const char* params, char* buffer, std::uint32_t size,
+                          std::uint32_t* length);
 int setDeviceFriendlyName(HMODULE ownModule, const char* params);
 
 }  // namespace kmx

@@ -87,8 +87,7 @@ bool isFourDigitPin(const std::string& pin) {
     return true;
 }
 
-int getScannerHostInfo(HMODULE ownModule, char* buffer, std::uint32_t size,
-                       std::uint32_t* length) {
+int getScannerHostInfo(HMODULE ownModule, char* buffer, std::uint32_t size, std::uint32_t* length) {
     if (!buffer || !length) return kInvalidParameter;
     RegistryKey64 key = openRecordKey(ownModule);
     std::string record;

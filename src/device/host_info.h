@@ -22,8 +22,7 @@ std::string defaultHostInfo(const std::string& computerName, unsigned codePage,
 // exactly four decimal digits, else 6913.
 bool isFourDigitPin(const std::string& pin);
 
-int getScannerHostInfo(HMODULE ownModule, char* buffer, std::uint32_t size,
-                       std::uint32_t* length);
+int getScannerHostInfo(HMODULE ownModule, char* buffer, std::uint32_t size, std::uint32_t* length);
 int setScannerHostInfo(HMODULE ownModule, const char* params);
 
 }  // namespace kmx

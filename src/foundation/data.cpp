@@ -9,9 +9,13 @@ Data::Data(const void* source, std::size_t count) {
     if (source) append(source, count);
 }
 
-unsigned Data::available() const { return static_cast<unsigned>(endPos - readPos); }
+unsigned Data::available() const {
+    return static_cast<unsigned>(endPos - readPos);
+}
 
-const std::uint8_t* Data::data() const { return bytes.empty() ? nullptr : bytes.data() + readPos; }
+const std::uint8_t* Data::data() const {
+    return bytes.empty() ? nullptr : bytes.data() + readPos;
+}
 
 void Data::skip(unsigned count, bool compact) {
     if (count <= available()) readPos += count;
@@ -23,10 +27,18 @@ void Data::skip(unsigned count, bool compact) {
     }
 }
 
-void Data::setAuxCount(int value) { auxCount = value; }
-void Data::setTransferCount(int value) { transferCount = value; }
-int Data::getTransferCount() const { return transferCount; }
-int Data::getAuxCount() const { return auxCount; }
+void Data::setAuxCount(int value) {
+    auxCount = value;
+}
+void Data::setTransferCount(int value) {
+    transferCount = value;
+}
+int Data::getTransferCount() const {
+    return transferCount;
+}
+int Data::getAuxCount() const {
+    return auxCount;
+}
 
 const std::uint8_t* Data::append(const void* source, std::size_t count) {
     if (count > 0) {

@@ -14,9 +14,13 @@ std::string Exception::getErrorText() const {
     return errorCode == 0 ? std::string() : std::to_string(errorCode);
 }
 
-int Exception::getErrorCode() const { return errorCode; }
+int Exception::getErrorCode() const {
+    return errorCode;
+}
 
-std::string Exception::getMessage() const { return message; }
+std::string Exception::getMessage() const {
+    return message;
+}
 
 std::string Win32Exception::getErrorText() const {
     if (errorCode == 0) return std::string();
@@ -35,9 +39,9 @@ std::string systemErrorText(int code) {
                                      sizeof buffer, nullptr);
     if (written == 0) return "Error getting message:" + std::to_string(::GetLastError());
     std::string text(buffer, written);
-    text.erase(std::remove_if(text.begin(), text.end(),
-                              [](char c) { return c == '\r' || c == '\n'; }),
-               text.end());
+    text.erase(
+        std::remove_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }),
+        text.end());
     return text;
 }
 

@@ -102,8 +102,9 @@ void BasicLogger::append(const std::string& line) {
                                   fileSecurity.getSecurityAttributes(), OPEN_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return;  // the line is lost; logging never fails the caller
-    if (lock) ::SetFilePointer(file.get(), static_cast<LONG>(::GetFileSize(file.get(), nullptr)),
-                               nullptr, FILE_BEGIN);
+    if (lock)
+        ::SetFilePointer(file.get(), static_cast<LONG>(::GetFileSize(file.get(), nullptr)), nullptr,
+                         FILE_BEGIN);
     DWORD written = 0;
     ::WriteFile(file.get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
 }

@@ -61,14 +61,18 @@ OsVersion::OsVersion(VersionQuery query) : record_(zeroRecord()) {
 
 OsVersion::OsVersion(const OSVERSIONINFOEXA& record) : record_(record) {}
 
-const OsVersion& OsVersion::instance() { return *loadTime().version; }
+const OsVersion& OsVersion::instance() {
+    return *loadTime().version;
+}
 
 const Exception* OsVersion::loadFailure() {
     const auto& failure = loadTime().failure;
     return failure ? &*failure : nullptr;
 }
 
-bool OsVersion::isNtFamily() const { return record_.dwPlatformId == kPlatformNt; }
+bool OsVersion::isNtFamily() const {
+    return record_.dwPlatformId == kPlatformNt;
+}
 
 bool OsVersion::isWin2000OrLater() const {
     return isNtFamily() && record_.dwMajorVersion >= 5;
@@ -79,9 +83,13 @@ bool OsVersion::isXpOrLater() const {
                             (record_.dwMajorVersion == 5 && record_.dwMinorVersion >= 1));
 }
 
-bool OsVersion::isVistaOrLater() const { return isNtFamily() && record_.dwMajorVersion >= 6; }
+bool OsVersion::isVistaOrLater() const {
+    return isNtFamily() && record_.dwMajorVersion >= 6;
+}
 
-std::uint16_t OsVersion::servicePackMajor() const { return record_.wServicePackMajor; }
+std::uint16_t OsVersion::servicePackMajor() const {
+    return record_.wServicePackMajor;
+}
 
 OsKind OsVersion::osKind() const {
     const DWORD platform = record_.dwPlatformId;
@@ -93,17 +101,24 @@ OsKind OsVersion::osKind() const {
     if (platform == kPlatformNt && major == 4 && minor == 0) return OsWinNT4;
     if (major == 5) {
         switch (minor) {
-            case 0: return OsWin2000;
-            case 1: return OsWinXP;
-            case 2: return OsWinServer2003;
-            default: return OsOther;
+            case 0:
+                return OsWin2000;
+            case 1:
+                return OsWinXP;
+            case 2:
+                return OsWinServer2003;
+            default:
+                return OsOther;
         }
     }
     if (major == 6) {
         switch (minor) {
-            case 0: return OsWinVista;
-            case 1: return OsWin7;
-            default: return OsOther;
+            case 0:
+                return OsWinVista;
+            case 1:
+                return OsWin7;
+            default:
+                return OsOther;
         }
     }
     return OsOther;

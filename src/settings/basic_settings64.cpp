@@ -99,23 +99,23 @@ bool BasicSettings64::getBinaryOrDefault(const std::string& subKey, const std::s
 
 bool BasicSettings64::getULongOrDefault(const std::string& subKey, const std::string& valueName,
                                         unsigned long& out, unsigned long defaultValue, int scope) {
-    return readOrWriteDefault(
-        [&] { return getULong(subKey, valueName, out, scope); }, subKey, scope,
-        [&](RegistryKey64& key) {
-            key.setValue(valueName, defaultValue);
-            out = defaultValue;
-        });
+    return readOrWriteDefault([&] { return getULong(subKey, valueName, out, scope); }, subKey,
+                              scope,
+                              [&](RegistryKey64& key) {
+                                  key.setValue(valueName, defaultValue);
+                                  out = defaultValue;
+                              });
 }
 
 bool BasicSettings64::getStringOrDefault(const std::string& subKey, const std::string& valueName,
                                          std::string& out, const std::string& defaultValue,
                                          int scope) {
-    return readOrWriteDefault(
-        [&] { return getString(subKey, valueName, out, scope); }, subKey, scope,
-        [&](RegistryKey64& key) {
-            key.setValue(valueName, defaultValue);
-            out = defaultValue;
-        });
+    return readOrWriteDefault([&] { return getString(subKey, valueName, out, scope); }, subKey,
+                              scope,
+                              [&](RegistryKey64& key) {
+                                  key.setValue(valueName, defaultValue);
+                                  out = defaultValue;
+                              });
 }
 
 bool BasicSettings64::setString(const std::string& subKey, const std::string& valueName,

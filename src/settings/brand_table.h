@@ -7,10 +7,10 @@ namespace kmx {
 
 #pragma pack(push, 1)
 struct BrandEntry {
-    char code[3];          // two lower-case letters and a NUL
-    char familyKey[33];    // the family's key name, directly under Software
+    char code[3];              // two lower-case letters and a NUL
+    char familyKey[33];        // the family's key name, directly under Software
     std::int32_t laserFamily;  // 1: laser and scanner families, 0: inkjet
-    char displayName[20];  // for display; not read by the library
+    char displayName[20];      // for display; not read by the library
 };
 #pragma pack(pop)
 static_assert(sizeof(BrandEntry) == 60, "entries have no gaps");

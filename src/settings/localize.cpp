@@ -15,7 +15,9 @@ namespace {
 constexpr int kPathBytes = 260;
 const char kTemporaryKey[] = "Software\\NorvaneTemp\\temp";
 
-char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char asciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Whether an entry's code is the local id's first two characters, ignoring ASCII case.
 bool codeMatches(const BrandEntry& entry, const char* localId) {
@@ -121,8 +123,12 @@ Localize::Localize(HMODULE module) : module(module) {
     localId = id;
 }
 
-std::string Localize::getProductKey() const { return fill(GetProductKey, module); }
-std::string Localize::getBrandKey() const { return fill(GetBrandKey, module); }
+std::string Localize::getProductKey() const {
+    return fill(GetProductKey, module);
+}
+std::string Localize::getBrandKey() const {
+    return fill(GetBrandKey, module);
+}
 
 std::string Localize::getScopeKey(int scope) const {
     char buffer[kPathBytes] = {};

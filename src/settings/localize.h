@@ -15,7 +15,7 @@ int GetLocalId(HMODULE module, char* out);
 // "Software\" + family key; 0 when no entry matched (the buffer then holds the fallback key), and
 // 0 with the buffer unchanged when the local id cannot be read.
 int GetBrandKey(HMODULE module, char* out);
-int GetProductKey(HMODULE module, char* out);        // brand key + "\Kmx\"
+int GetProductKey(HMODULE module, char* out);           // brand key + "\Kmx\"
 int GetScopeKey(HMODULE module, int scope, char* out);  // Local, Shared, or the temporary key
 int IsLaserFamily(HMODULE module);
 

@@ -12,19 +12,24 @@ const char kWrongType[] = " : incorrect value type";
 
 // Trees are walked and deleted in the view the instances create them in: the 64-bit view under
 // WOW64. RegDeleteKeyExA exists wherever WOW64 does; older systems never get here.
-REGSAM viewFlag() { return OsVersion::isWow64() ? KEY_WOW64_64KEY : 0; }
+REGSAM viewFlag() {
+    return OsVersion::isWow64() ? KEY_WOW64_64KEY : 0;
+}
 
 LONG deleteKeyInView(HKEY parent, const std::string& subKey) {
     if (const REGSAM view = viewFlag()) {
         using RegDeleteKeyExFn = LONG(WINAPI*)(HKEY, LPCSTR, REGSAM, DWORD);
         HMODULE advapi = ::GetModuleHandleA("advapi32");
-        if (auto deleteEx = advapi ? findProc<RegDeleteKeyExFn>(advapi, "RegDeleteKeyExA") : nullptr)
+        if (auto deleteEx =
+                advapi ? findProc<RegDeleteKeyExFn>(advapi, "RegDeleteKeyExA") : nullptr)
             return deleteEx(parent, subKey.c_str(), view, 0);
     }
     return ::RegDeleteKeyA(parent, subKey.c_str());
 }
 
-bool isSoftware(const std::string& name) { return ::lstrcmpiA(name.c_str(), "SOFTWARE") == 0; }
+bool isSoftware(const std::string& name) {
+    return ::lstrcmpiA(name.c_str(), "SOFTWARE") == 0;
+}
 
 }  // namespace
 
@@ -77,8 +82,8 @@ void RegistryKey64::create(const std::string& path, HKEY root) {
     regOpenKeyEx(root, path, 0, access, key.receive());
 }
 
-void RegistryKey64::regOpenKeyEx(HKEY root, const std::string& path, DWORD options,
-                                 REGSAM access, HKEY* out) {
+void RegistryKey64::regOpenKeyEx(HKEY root, const std::string& path, DWORD options, REGSAM access,
+                                 HKEY* out) {
     const LONG status = ::RegOpenKeyExA(root, path.c_str(), options, access, out);
     if (status != ERROR_SUCCESS) KMX_THROW(Win32Exception, "RegistryKey64::regOpenKeyEx()", status);
 }
@@ -87,9 +92,8 @@ void RegistryKey64::regCreateKeyEx(HKEY root, const std::string& path, DWORD res
                                    const char* keyClass, DWORD options, REGSAM access,
                                    SECURITY_ATTRIBUTES* securityAttributes, HKEY* out,
                                    DWORD* disposition) {
-    const LONG status =
-        ::RegCreateKeyExA(root, path.c_str(), reserved, const_cast<char*>(keyClass), options,
-                          access, securityAttributes, out, disposition);
+    const LONG status = ::RegCreateKeyExA(root, path.c_str(), reserved, const_cast<char*>(keyClass),
+                                          options, access, securityAttributes, out, disposition);
     if (status != ERROR_SUCCESS)
         KMX_THROW(Win32Exception, "RegistryKey64::regCreateKeyEx()", status);
 }
@@ -118,7 +122,8 @@ bool RegistryKey64::getValue(const std::string& name, std::string& out) {
     std::vector<char> stored(size);
     const LONG again = ::RegQueryValueExA(key.get(), name.c_str(), nullptr, nullptr,
                                           reinterpret_cast<BYTE*>(stored.data()), &size);
-    if (again != ERROR_SUCCESS) KMX_THROW(Win32Exception, "RegistryKey64::getValue() " + name, again);
+    if (again != ERROR_SUCCESS)
+        KMX_THROW(Win32Exception, "RegistryKey64::getValue() " + name, again);
     // Up to the first NUL, or every stored byte when there is none.
     stored.resize(std::min<std::size_t>(size, stored.size()));
     std::size_t length = 0;
@@ -129,7 +134,8 @@ bool RegistryKey64::getValue(const std::string& name, std::string& out) {
 
 bool RegistryKey64::getValue(const std::string& name, std::vector<std::uint8_t>& out) {
     DWORD type = 0, size = 0;
-    if (::RegQueryValueExA(key.get(), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+    if (::RegQueryValueExA(key.get(), name.c_str(), nullptr, &type, nullptr, &size) !=
+        ERROR_SUCCESS)
         return false;
     std::vector<std::uint8_t> stored(size);
     type = 0;
@@ -154,18 +160,17 @@ void RegistryKey64::setValue(const std::string& name, unsigned long value) {
 }
 
 void RegistryKey64::setValue(const std::string& name, const std::string& value) {
-    const LONG status =
-        ::RegSetValueExA(key.get(), name.c_str(), 0, REG_SZ,
-                         reinterpret_cast<const BYTE*>(value.c_str()),
-                         static_cast<DWORD>(value.size() + 1));
+    const LONG status = ::RegSetValueExA(key.get(), name.c_str(), 0, REG_SZ,
+                                         reinterpret_cast<const BYTE*>(value.c_str()),
+                                         static_cast<DWORD>(value.size() + 1));
     if (status != ERROR_SUCCESS)
         KMX_THROW(Win32Exception, "RegistryKey64::setValue(string): Unable to set " + name, status);
 }
 
 void RegistryKey64::setValue(const std::string& name, const std::vector<std::uint8_t>& value) {
-    const LONG status = ::RegSetValueExA(key.get(), name.c_str(), 0, REG_BINARY,
-                                         value.empty() ? nullptr : value.data(),
-                                         static_cast<DWORD>(value.size()));
+    const LONG status =
+        ::RegSetValueExA(key.get(), name.c_str(), 0, REG_BINARY,
+                         value.empty() ? nullptr : value.data(), static_cast<DWORD>(value.size()));
     if (status != ERROR_SUCCESS)
         KMX_THROW(Win32Exception, "RegistryKey64::setValue(binary): Unable to set " + name, status);
 }
@@ -195,7 +200,8 @@ void RegistryKey64::getValueNames(std::vector<std::string>& out) {
         const LONG status =
             ::RegEnumValueA(key.get(), index, name, &size, nullptr, nullptr, nullptr, nullptr);
         if (status == ERROR_NO_MORE_ITEMS) return;
-        if (status != ERROR_SUCCESS) KMX_THROW(Win32Exception, "RegistryKey64:getValueNames()", status);
+        if (status != ERROR_SUCCESS)
+            KMX_THROW(Win32Exception, "RegistryKey64:getValueNames()", status);
         out.emplace_back(name, size);
     }
 }
@@ -204,8 +210,7 @@ LONG RegistryKey64::recurseDeleteKey(const std::string& subKey, HKEY parentKey) 
     {
         UniqueKey opened;
         const LONG status = ::RegOpenKeyExA(parentKey, subKey.c_str(), 0,
-                                            kKeyWriteAccess | viewFlag(),
-                                            opened.receive());
+                                            kKeyWriteAccess | viewFlag(), opened.receive());
         if (status == ERROR_FILE_NOT_FOUND) return ERROR_FILE_NOT_FOUND;
         if (status != ERROR_SUCCESS)
             KMX_THROW(Win32Exception, "RegistryKey64::recurseDeleteKey() RegOpenKey()", status);

@@ -16,8 +16,8 @@ namespace kmx {
 
 // The access the library writes, deletes and creates with: query, set, create subkeys,
 // enumerate subkeys, notify (0x1F). Reads use KEY_READ.
-constexpr REGSAM kKeyWriteAccess = KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_CREATE_SUB_KEY |
-                                   KEY_ENUMERATE_SUB_KEYS | KEY_NOTIFY;
+constexpr REGSAM kKeyWriteAccess =
+    KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_ENUMERATE_SUB_KEYS | KEY_NOTIFY;
 
 // A predefined root key, for the path form of recurseDeleteKey.
 struct RootKey {

@@ -52,7 +52,9 @@ Settings::Settings()
     }
 }
 
-std::string Settings::keyPath(int scope) { return localize->getScopeKey(scope); }
+std::string Settings::keyPath(int scope) {
+    return localize->getScopeKey(scope);
+}
 
 int Settings::createLocalStore() {
     try {
@@ -66,7 +68,9 @@ int Settings::createLocalStore() {
     }
 }
 
-bool Settings::isLaserFamily(HMODULE module) const { return IsLaserFamily(module) != 0; }
+bool Settings::isLaserFamily(HMODULE module) const {
+    return IsLaserFamily(module) != 0;
+}
 
 bool Settings::isInbox() {
     unsigned long inbox = 0;
@@ -131,11 +135,11 @@ bool Settings::deleteStore() {
     if (!others.empty()) return false;  // another program's Local scope
 
     const std::string productKey = localRoot.substr(0, localRoot.size() - 5);
-    RegistryKey64::recurseDeleteKey(productKey + "Shared\\Ip1\\Settings\\", RootKey{HKEY_LOCAL_MACHINE});
+    RegistryKey64::recurseDeleteKey(productKey + "Shared\\Ip1\\Settings\\",
+                                    RootKey{HKEY_LOCAL_MACHINE});
     const std::string brandKey = localize->getBrandKey();
-    if (deleteOnUninstall != 0 ||
-        (valueNamesOrNone(productKey + "Shared\\PrinterStore").empty() &&
-         valueNamesOrNone(productKey + "Shared\\ScannerStore").empty()))
+    if (deleteOnUninstall != 0 || (valueNamesOrNone(productKey + "Shared\\PrinterStore").empty() &&
+                                   valueNamesOrNone(productKey + "Shared\\ScannerStore").empty()))
         RegistryKey64::recurseDeleteKey(brandKey, RootKey{HKEY_LOCAL_MACHINE});
     return true;
 }

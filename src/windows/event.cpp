@@ -9,7 +9,8 @@ Event::Event(bool manualReset, bool initialState, const std::string& name, bool 
     : name(name) {
     if (everyone) {
         SecurityEveryone security(false, SecurityEveryone::kFullAccess);
-        handle.reset(createEvent(security.getSecurityAttributes(), manualReset, initialState, name));
+        handle.reset(
+            createEvent(security.getSecurityAttributes(), manualReset, initialState, name));
     } else {
         handle.reset(createEvent(nullptr, manualReset, initialState, name));
     }
@@ -33,10 +34,14 @@ void Event::set() {
 
 bool Event::wait(DWORD milliseconds) {
     switch (::WaitForSingleObject(handle.get(), milliseconds)) {
-        case WAIT_OBJECT_0: return true;
-        case WAIT_TIMEOUT: return false;
-        case WAIT_FAILED: KMX_THROW(Win32Exception, "Event::wait() failed", ::GetLastError());
-        default: return false;
+        case WAIT_OBJECT_0:
+            return true;
+        case WAIT_TIMEOUT:
+            return false;
+        case WAIT_FAILED:
+            KMX_THROW(Win32Exception, "Event::wait() failed", ::GetLastError());
+        default:
+            return false;
     }
 }
 

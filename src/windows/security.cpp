@@ -15,7 +15,9 @@ Security::Security() : enabled(OsVersion::instance().isNtFamily()) {
 
 Security::~Security() = default;
 
-SECURITY_ATTRIBUTES* Security::getSecurityAttributes() { return &attributes; }
+SECURITY_ATTRIBUTES* Security::getSecurityAttributes() {
+    return &attributes;
+}
 
 void Security::doApply(HANDLE object) {
     if (!enabled) return;
@@ -31,8 +33,8 @@ void Security::doApply(HKEY key) {
     if (!::GetSecurityDescriptorDacl(descriptor(), &present, &list, &defaulted))
         KMX_THROW(Win32Exception, "Security::doApply() GetSecurityDescriptorDacl failed ",
                   ::GetLastError());
-    const DWORD status = ::SetSecurityInfo(key, SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION,
-                                           nullptr, nullptr, list, nullptr);
+    const DWORD status = ::SetSecurityInfo(key, SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION, nullptr,
+                                           nullptr, list, nullptr);
     if (status != ERROR_SUCCESS)
         KMX_THROW(Win32Exception, "Security::doApply() SetSecurityInfo failed ", status);
 }
@@ -57,8 +59,7 @@ SecurityEveryone::SecurityEveryone(bool inheritToContainers, DWORD everyoneAcces
         KMX_THROW(Win32Exception, "SecurityEveryone::SecurityEveryone() InitializeAcl failed",
                   ::GetLastError());
     if (!::AddAccessAllowedAce(list, ACL_REVISION, everyoneAccess, everyoneSid_.get()))
-        KMX_THROW(Win32Exception,
-                  "SecurityEveryone::SecurityEveryone() AddAccessAllowedAce failed",
+        KMX_THROW(Win32Exception, "SecurityEveryone::SecurityEveryone() AddAccessAllowedAce failed",
                   ::GetLastError());
     if (!::SetSecurityDescriptorDacl(descriptor_.get(), TRUE, list, FALSE))
         KMX_THROW(Win32Exception,

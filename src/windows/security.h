@@ -23,7 +23,9 @@ public:
 
 protected:
     Security();
-    void setDescriptor(PSECURITY_DESCRIPTOR descriptor) { attributes.lpSecurityDescriptor = descriptor; }
+    void setDescriptor(PSECURITY_DESCRIPTOR descriptor) {
+        attributes.lpSecurityDescriptor = descriptor;
+    }
     PSECURITY_DESCRIPTOR descriptor() const { return attributes.lpSecurityDescriptor; }
 
     SECURITY_ATTRIBUTES attributes;

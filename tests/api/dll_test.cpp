@@ -1,6 +1,5 @@
 // The shipped library itself, loaded as an installer loads it.
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <algorithm>
@@ -58,9 +57,9 @@ TEST_F(LibraryTest, ExportsAreUndecoratedAlphabeticalFromOrdinalOne) {
 }
 
 TEST_F(LibraryTest, ImportsOnlyWindowsSystemLibraries) {
-    const std::vector<std::string> system = {
-        "kernel32.dll", "user32.dll", "advapi32.dll", "msvcrt.dll", "ole32.dll",
-        "oleaut32.dll", "winspool.drv", "shell32.dll"};
+    const std::vector<std::string> system = {"kernel32.dll", "user32.dll", "advapi32.dll",
+                                             "msvcrt.dll",   "ole32.dll",  "oleaut32.dll",
+                                             "winspool.drv", "shell32.dll"};
     const auto& dir = directory(IMAGE_DIRECTORY_ENTRY_IMPORT);
     for (auto d = at<IMAGE_IMPORT_DESCRIPTOR>(dir.VirtualAddress); d->Name; ++d) {
         std::string name = at<char>(d->Name);
@@ -95,7 +94,8 @@ int freeTlsIndexes() {
 // process after about a thousand cycles (Windows has 1088): every index must come back.
 TEST(LoadCycleTest, LoadingAndFreeingLeavesNoTlsIndexOrHandleBehind) {
     for (const std::string& path :
-         {kmxtest::libraryPath(), kmxtest::binDir() + std::string(KMX_DLL_FILE).substr(0, 4) + "dvcm.dll"}) {
+         {kmxtest::libraryPath(),
+          kmxtest::binDir() + std::string(KMX_DLL_FILE).substr(0, 4) + "dvcm.dll"}) {
         SCOPED_TRACE(path);
         const int tlsBefore = freeTlsIndexes();
         DWORD handlesBefore = 0, handlesAfter = 0;

@@ -1,9 +1,10 @@
+#include "api/export_frame.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <stdexcept>
 
-#include "api/export_frame.h"
 #include "api/output_buffer.h"
 
 using namespace kmx;

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "api/tagged.h"
+
+#include <gtest/gtest.h>
 
 using namespace kmx;
 
@@ -23,8 +23,8 @@ TEST(TaggedTest, GetTag) {
         {"<A>1</A><B>2</B>", "B", true, "2"},
         {"<A>1</A><B>2</B>", "b", false, "untouched"},  // keys are case-sensitive
         {"<A></A>", "A", true, ""},
-        {"<A>1</A><A>2</A>", "A", true, "1"},            // first occurrence
-        {"</A>x<A>y", "A", true, "y"},                   // close before open: runs to the end
+        {"<A>1</A><A>2</A>", "A", true, "1"},  // first occurrence
+        {"</A>x<A>y", "A", true, "y"},         // close before open: runs to the end
         {"<A><B>x</B></A>", "A", true, "<B>x</B>"},
         {"<A><B>x</B></A>", "B", true, "x"},
         {"<A>1", "A", false, "untouched"},
@@ -51,7 +51,7 @@ TEST(TaggedTest, SetTagReplacesTheFirstAndAppends) {
         {"<A>1</A><A>2</A>", "A", "3", "<A>2</A><A>3</A>"},
         {"<A>1</A><B>2</B>", "A", "1", "<B>2</B><A>1</A>"},  // a value set again moves to the end
         {"", "A", "", "<A></A>"},
-        {"<A>1</A>", "", "x", "<A>1</A>"},                   // empty key: nothing
+        {"<A>1</A>", "", "x", "<A>1</A>"},  // empty key: nothing
         {"</A>x<A>y", "A", "z", "</A>x<A>z</A>"},
         // Close marker ends exactly where the open marker starts: nothing is erased.
         {"</A><A>", "A", "z", "</A><A><A>z</A>"},

@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
+#include "comm/kmx_client.h"
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 #include <thread>
 #include <vector>
 
-#include "comm/kmx_client.h"
 #include "support/paths.h"
 #include "support/simulator.h"
 
@@ -26,15 +26,18 @@ const char kScenario[] = R"({"devices": [
 constexpr int kPrinter1 = 1, kPrinter2 = 2, kScanner = 3;
 
 std::string simulator(const char* variant = nullptr) {
-    return kmxtest::binDir() +
-           (variant ? std::string("kmxsim-") + variant + ".dll" : std::string(KMX_DLL_FILE).substr(0, 4) + "dvcm.dll");
+    return kmxtest::binDir() + (variant ? std::string("kmxsim-") + variant + ".dll"
+                                        : std::string(KMX_DLL_FILE).substr(0, 4) + "dvcm.dll");
 }
 
 using Lines = std::vector<std::string>;
 
 TEST(KmxClientTest, LibraryNameFollowsTheModuleFileName) {
     // This test program's own name gives the four characters.
-    EXPECT_EQ("comm" "dvcm.dll", KmxClient::libraryNameFor(nullptr));
+    EXPECT_EQ(
+        "comm"
+        "dvcm.dll",
+        KmxClient::libraryNameFor(nullptr));
     EXPECT_EQ("dvcm.dll", KmxClient::libraryNameFor(reinterpret_cast<HMODULE>(0x10)));
 }
 
@@ -192,16 +195,31 @@ TEST(KmxClientTest, EveryTableRowCallsItsFunctionWithItsArguments) {
     SimulatedDevices sim(kScenario);
     KmxClient client(simulator(), "", 0);
     ASSERT_EQ(0, client.openPrinter(kPrinter1));
-    const std::set<std::string> semantic = {
-        "KmxEnumSpecificPrinter", "KmxEnumSpecificScanner", "KmxEnumSpecificHid", "KmxDiscovery",
-        "KmxExchangeBidiPrinter", "KmxExchangeNpaPrinter",  "KmxExchangeDataScanner",
-        "KmxGetCachePrinter",     "KmxGetStringPrinter",    "KmxSetStringPrinter",
-        "KmxEnumHids",            "KmxInstall"};
+    const std::set<std::string> semantic = {"KmxEnumSpecificPrinter",
+                                            "KmxEnumSpecificScanner",
+                                            "KmxEnumSpecificHid",
+                                            "KmxDiscovery",
+                                            "KmxExchangeBidiPrinter",
+                                            "KmxExchangeNpaPrinter",
+                                            "KmxExchangeDataScanner",
+                                            "KmxGetCachePrinter",
+                                            "KmxGetStringPrinter",
+                                            "KmxSetStringPrinter",
+                                            "KmxEnumHids",
+                                            "KmxInstall"};
     std::vector<std::string> expected;
-#define CALL_S(m, f, n) client.m(KMXT_VALUES_##n); expected.push_back(#f "(1" KMXT_TEXT_##n ") -> 0");
-#define CALL_SI(m, f, n) client.m(99 KMXT_MORE_VALUES_##n); expected.push_back(#f "(1" KMXT_TEXT_##n ") -> 0");
-#define CALL_L(m, f, n) client.m(KMXT_VALUES_##n); expected.push_back(#f "(" KMXT_LTEXT_##n ") -> 0");
-#define CALL_H(m, f, n) client.m(kPrinter1 KMXT_MORE_VALUES_##n); expected.push_back(#f "(1, 1" KMXT_TEXT_##n ") -> 0");
+#define CALL_S(m, f, n)        \
+    client.m(KMXT_VALUES_##n); \
+    expected.push_back(#f "(1" KMXT_TEXT_##n ") -> 0");
+#define CALL_SI(m, f, n)               \
+    client.m(99 KMXT_MORE_VALUES_##n); \
+    expected.push_back(#f "(1" KMXT_TEXT_##n ") -> 0");
+#define CALL_L(m, f, n)        \
+    client.m(KMXT_VALUES_##n); \
+    expected.push_back(#f "(" KMXT_LTEXT_##n ") -> 0");
+#define CALL_H(m, f, n)                       \
+    client.m(kPrinter1 KMXT_MORE_VALUES_##n); \
+    expected.push_back(#f "(1, 1" KMXT_TEXT_##n ") -> 0");
 #define CALL_HJ CALL_H
 #define CALL_HX CALL_H
 #define CALL_SX(m, f, n)
@@ -230,17 +248,18 @@ TEST(KmxClientTest, EveryTableRowCallsItsFunctionWithItsArguments) {
 #define KMXT_TEXT_5 ", 11, 12, 13, 14, 15"
 #define KMXT_LTEXT_0 ""
 #define KMXT_LTEXT_1 "11"
-#define CALL_ROW(kind, method, function, n, closer)                 \
-    if (!semantic.count(#function)) {                               \
-        CALL_##kind(method, function, n)                            \
+#define CALL_ROW(kind, method, function, n, closer) \
+    if (!semantic.count(#function)) {               \
+        CALL_##kind(method, function, n)            \
     }
     sim.clearJournal();
     KMX_CLIENT_OPERATIONS(CALL_ROW)
     Lines journal = sim.journal();
     // Plain calls take the client id and give it back around each call: drop those lines.
-    journal.erase(std::remove_if(journal.begin(), journal.end(),
-                                 [](const std::string& l) { return l.rfind("KmxGetClientId", 0) == 0; }),
-                  journal.end());
+    journal.erase(
+        std::remove_if(journal.begin(), journal.end(),
+                       [](const std::string& l) { return l.rfind("KmxGetClientId", 0) == 0; }),
+        journal.end());
     EXPECT_EQ(expected, journal);
 }
 

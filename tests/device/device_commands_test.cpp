@@ -1,16 +1,17 @@
 // The reply rules, without a device.
+#include "device/device_commands.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "device/device_commands.h"
-
 using namespace kmx::commands;
 
 namespace {
 
-std::vector<std::uint8_t> reply(std::size_t capacity, std::size_t at, std::vector<std::uint8_t> bytes) {
+std::vector<std::uint8_t> reply(std::size_t capacity, std::size_t at,
+                                std::vector<std::uint8_t> bytes) {
     std::vector<std::uint8_t> r(capacity, 0);
     std::copy(bytes.begin(), bytes.end(), r.begin() + static_cast<std::ptrdiff_t>(at));
     return r;
@@ -26,7 +27,8 @@ TEST(DeviceCommandsTest, InaSupportNeedsExactly12BytesAndByte11One) {
 }
 
 TEST(DeviceCommandsTest, PrintServerTextIsCaseSensitiveAndLengthBound) {
-    auto r = reply(kNpaReplyBytes, 10, {'p', 'r', 'i', 'n', 't', ' ', 's', 'e', 'r', 'v', 'e', 'r'});
+    auto r =
+        reply(kNpaReplyBytes, 10, {'p', 'r', 'i', 'n', 't', ' ', 's', 'e', 'r', 'v', 'e', 'r'});
     EXPECT_TRUE(isPrintServer(r.data(), 23));
     EXPECT_FALSE(isPrintServer(r.data(), 22));
     r[10] = 'P';

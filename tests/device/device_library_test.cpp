@@ -103,7 +103,8 @@ TEST_F(DeviceLibraryTest, UnknownPortAnswers1796AfterExactlyOneDiscovery) {
 }
 
 TEST_F(DeviceLibraryTest, HiddenDeviceIsFoundByTheDiscoveryRetry) {
-    auto r = callOut(library.paramsOut("GetDeviceFriendlyNameKmx"), "<PORTNAME>HIDDEN</PORTNAME>", 64);
+    auto r =
+        callOut(library.paramsOut("GetDeviceFriendlyNameKmx"), "<PORTNAME>HIDDEN</PORTNAME>", 64);
     EXPECT_EQ(0, r.result);
     EXPECT_EQ("<MDNSNAME>Late</MDNSNAME>", r.text);
     EXPECT_EQ(1, sim().count("KmxDiscovery"));
@@ -204,7 +205,8 @@ protected:
                                       "address": "203.0.113.40", "remote": true}]})");
     }
     void TearDown() override {
-        kmx::RegistryKey64::recurseDeleteKey("Software\\Norvane Imaging", kmx::RootKey{HKEY_LOCAL_MACHINE});
+        kmx::RegistryKey64::recurseDeleteKey("Software\\Norvane Imaging",
+                                             kmx::RootKey{HKEY_LOCAL_MACHINE});
     }
     void storeSearch(const std::string& value) {
         kmx::RegistryKey64 key(kSearchKey, true, HKEY_LOCAL_MACHINE, kmx::kKeyWriteAccess);
@@ -218,11 +220,13 @@ TEST_F(RemoteSubnetTest, FoundOnlyInsideAStoredSubnet) {
     const char* params = "<PORTNAME>FAR</PORTNAME>";
     auto verify = library.params("VerifyPrinterConnectedKmx");
     EXPECT_EQ(1796, verify(params));
-    storeSearch("<LocalSubnets>1</LocalSubnets><RemoteSubnets>198.51.100.0|1:255.255.255.0;"
-                "203.0.112.0|1:255.255.255.0;</RemoteSubnets>");
+    storeSearch(
+        "<LocalSubnets>1</LocalSubnets><RemoteSubnets>198.51.100.0|1:255.255.255.0;"
+        "203.0.112.0|1:255.255.255.0;</RemoteSubnets>");
     EXPECT_EQ(1796, verify(params));  // neighbouring subnets do not hold it
-    storeSearch("<LocalSubnets>1</LocalSubnets><RemoteSubnets>198.51.100.0|1:255.255.255.0;"
-                "203.0.0.0|1:255.255.0.0;</RemoteSubnets>");
+    storeSearch(
+        "<LocalSubnets>1</LocalSubnets><RemoteSubnets>198.51.100.0|1:255.255.255.0;"
+        "203.0.0.0|1:255.255.0.0;</RemoteSubnets>");
     EXPECT_EQ(0, verify(params));
     expectBalanced();
 }

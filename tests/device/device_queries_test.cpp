@@ -14,7 +14,8 @@ const char kPort[] = "<PORTNAME>NET_1</PORTNAME>";
 
 std::string printer(const std::string& extra) {
     return R"({"devices": [{"kind": "printer", "port": "NET_1", "transport": "network",
-                             "address": "192.0.2.1")" + extra + "}]}";
+                             "address": "192.0.2.1")" +
+           extra + "}]}";
 }
 
 class InaInfoTest : public DeviceExportTest {};
@@ -33,7 +34,8 @@ TEST_F(InaInfoTest, NetworkDefaultsFollowTheThreeQueries) {
         {R"(, "ina": {"supported": true, "query3": 0})", 0, no},
         // A query 1 answer one byte short leaves its condition false.
         {R"(, "ina": {"supported": true}, "replies": {"a5000650e0d7002808":
-             "a5 00 13 50 e0 d7 00 28 08 00 70 72 69 6e 74 20 73 65 72 76 65 72"})", 0, no},
+             "a5 00 13 50 e0 d7 00 28 08 00 70 72 69 6e 74 20 73 65 72 76 65 72"})",
+         0, no},
         // The network queries fail: the output is still written, the result is the error.
         {R"(, "ina": {"supported": true}, "failures": {"KmxExchangeNpaPrinter": 1460})", 1460, no},
         // INA not supported: the exchange's own result, nothing written.
@@ -68,7 +70,7 @@ TEST_F(InaInfoTest, CallSequenceOnTheWire) {
         // The export's client: one open, the INA query, three network queries, one close.
         "load", "KmxInitialize() -> 0", "KmxGetClientId(&id, \"\") -> 0",
         "KmxOpenPrinter(1, 1) -> 0",
-        "KmxExchangeBidiPrinter(1, 1, a5000750e081000205" "20, 10, 32) -> 0",
+        "KmxExchangeBidiPrinter(1, 1, a5000750e08100020520, 10, 32) -> 0",
         "KmxExchangeNpaPrinter(1, 1, a5000650e0d7002808, 9, 1024) -> 0",
         "KmxExchangeNpaPrinter(1, 1, a5000650e0d7002822, 9, 1024) -> 0",
         "KmxExchangeNpaPrinter(1, 1, a5000650e0d7002802, 9, 1024) -> 0",
@@ -103,7 +105,8 @@ TEST_F(WirelessTest, StateAndItsBufferRules) {
         // The device does not know the query: its error, an empty output of length 1.
         {"", 100, 1, 1, ""},
         // A reply that is not 14 bytes long: success with an empty output.
-        {R"(, "replies": {"a5000750e08100020527": "a5 00 0a 50 e0 81 00 02 05 27 00 02 01"})", 100, 0, 1, ""},
+        {R"(, "replies": {"a5000750e08100020527": "a5 00 0a 50 e0 81 00 02 05 27 00 02 01"})", 100,
+         0, 1, ""},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE("row " + std::to_string(i));

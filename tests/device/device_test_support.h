@@ -25,7 +25,8 @@ protected:
         for (const std::string kind : {"Printer(", "Scanner(", "Hid("}) {
             int opened = 0, closed = 0;
             for (const std::string& line : lines) {
-                const bool worked = line.size() > 5 && line.compare(line.size() - 5, 5, " -> 0") == 0;
+                const bool worked =
+                    line.size() > 5 && line.compare(line.size() - 5, 5, " -> 0") == 0;
                 if (worked && line.rfind("KmxOpen" + kind, 0) == 0) ++opened;
                 if (line.rfind("KmxClose" + kind, 0) == 0) ++closed;
             }

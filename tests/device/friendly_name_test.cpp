@@ -54,18 +54,19 @@ TEST_F(FriendlyNameTest, GetAnswersTheNameAsTaggedText) {
 
 TEST_F(FriendlyNameTest, SetChangesWhatGetAnswers) {
     EXPECT_EQ(0, set("<PORTNAME>OFFICE</PORTNAME><MDNSNAME>Front desk</MDNSNAME>"));
-    EXPECT_EQ(1, sim().count("KmxSetStringPrinter(1, 1, "
-                             "\"<Name>MdnsName</Name><Type>String</Type><Access>Writeable</Access>\", "
-                             "\"Front desk\", 11) -> 0"));
+    EXPECT_EQ(1,
+              sim().count("KmxSetStringPrinter(1, 1, "
+                          "\"<Name>MdnsName</Name><Type>String</Type><Access>Writeable</Access>\", "
+                          "\"Front desk\", 11) -> 0"));
     EXPECT_EQ("<MDNSNAME>Front desk</MDNSNAME>", get("OFFICE", 100).text);
     EXPECT_EQ(5, set("<PORTNAME>LOCKED</PORTNAME><MDNSNAME>x</MDNSNAME>"));  // the device's answer
     expectBalanced();
 }
 
 TEST_F(FriendlyNameTest, SetRefusesMissingPartsWithoutContactingTheDevice) {
-    for (const char* params : {"<PORTNAME>OFFICE</PORTNAME><MDNSNAME></MDNSNAME>",
-                               "<PORTNAME>OFFICE</PORTNAME>", "<MDNSNAME>x</MDNSNAME>",
-                               "<PORTNAME></PORTNAME><MDNSNAME>x</MDNSNAME>"}) {
+    for (const char* params :
+         {"<PORTNAME>OFFICE</PORTNAME><MDNSNAME></MDNSNAME>", "<PORTNAME>OFFICE</PORTNAME>",
+          "<MDNSNAME>x</MDNSNAME>", "<PORTNAME></PORTNAME><MDNSNAME>x</MDNSNAME>"}) {
         EXPECT_EQ(87, set(params)) << params;
     }
     EXPECT_EQ(87, library.params("SetDeviceFriendlyNameKmx")(nullptr));

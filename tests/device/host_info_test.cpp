@@ -1,12 +1,13 @@
 // GetScannerHostInfoKmx and SetScannerHostInfoKmx: the record in the real registry, presented to
 // simulated scanners.
+#include "device/host_info.h"
+
 #include <windows.h>
 
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "device/host_info.h"
 #include "device_test_support.h"
 #include "foundation/exception.h"
 #include "settings/registry_key64.h"
@@ -29,9 +30,10 @@ TEST(HostInfoRecordTest, DefaultRecordLayout) {
     EXPECT_EQ(81u, std::string(kDefaultPc01).size());
     // Only the first 14 characters of a long name, then the zero byte: 30 hex digits.
     const std::string record = kmx::defaultHostInfo("ABCDEFGHIJKLMNOPQRS", 932, "1234");
-    EXPECT_EQ("<PcName>4142434445464748494a4b4c4d4e00</PcName><CodePage>932</CodePage>"
-              "<PinNumber>1234</PinNumber>",
-              record);
+    EXPECT_EQ(
+        "<PcName>4142434445464748494a4b4c4d4e00</PcName><CodePage>932</CodePage>"
+        "<PinNumber>1234</PinNumber>",
+        record);
     EXPECT_EQ("00", kmx::hexEncode(""));
     EXPECT_EQ("ff0a00", kmx::hexEncode("\xff\n"));
     for (const char* pin : {"0000", "6913", "1234"}) EXPECT_TRUE(kmx::isFourDigitPin(pin)) << pin;
@@ -71,13 +73,14 @@ protected:
     FILETIME lastWrite() {
         RegistryKey64 key(kRecordKey, false, HKEY_LOCAL_MACHINE, KEY_READ);
         FILETIME time = {};
-        ::RegQueryInfoKeyA(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                           nullptr, nullptr, nullptr, nullptr, &time);
+        ::RegQueryInfoKeyA(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                           nullptr, nullptr, nullptr, &time);
         return time;
     }
 };
 
-const char kComputerNameKey[] = "System\\CurrentControlSet\\Control\\ComputerName\\ActiveComputerName";
+const char kComputerNameKey[] =
+    "System\\CurrentControlSet\\Control\\ComputerName\\ActiveComputerName";
 
 // The machine's name as the test wants it: Wine reads the computer name from the registry. (The
 // code page follows the locale Wine started with; the record's layout for any code page is
@@ -106,8 +109,9 @@ TEST_F(HostInfoTest, FirstGetStoresTheDefaultRecordOfThisComputer) {
     } cases[] = {
         {"PC-01", kDefaultPc01},
         // The longest NetBIOS name, cut to its first 14 characters.
-        {"WORKSTATION-123", "<PcName>574f524b53544154494f4e2d313200</PcName><CodePage>1252</CodePage>"
-                            "<PinNumber>6913</PinNumber>"},
+        {"WORKSTATION-123",
+         "<PcName>574f524b53544154494f4e2d313200</PcName><CodePage>1252</CodePage>"
+         "<PinNumber>6913</PinNumber>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,10 +119,12 @@ TEST_F(HostInfoTest, FirstGetStoresTheDefaultRecordOfThisComputer) {
         kmxtest::ChildResult result;
         {
             ComputerName name(c.name);
-            result = kmxtest::runProcess("\"" + kmxtest::binDir() + "kmxcall.exe\" GetScannerHostInfoKmx");
+            result = kmxtest::runProcess("\"" + kmxtest::binDir() +
+                                         "kmxcall.exe\" GetScannerHostInfoKmx");
         }
         EXPECT_EQ(0u, result.exitCode) << result.output;
-        EXPECT_NE(std::string::npos, result.output.find("  output: " + c.record + "\n")) << result.output;
+        EXPECT_NE(std::string::npos, result.output.find("  output: " + c.record + "\n"))
+            << result.output;
         EXPECT_NE(std::string::npos,
                   result.output.find("  length: " + std::to_string(c.record.size() + 1) + "\n"));
         EXPECT_EQ(c.record, stored());
@@ -177,11 +183,13 @@ TEST_F(HostInfoTest, DefaultPinComesFromTheProductSettings) {
 TEST_F(HostInfoTest, SetStoresTheParametersWithoutThePort) {
     EXPECT_EQ(0, set("<PORTNAME>P1</PORTNAME><PcName>x</PcName><PinNumber>1</PinNumber>"
                      "<CodePage>1252</CodePage><Extra>kept</Extra>"));
-    EXPECT_EQ("<PcName>x</PcName><PinNumber>1</PinNumber><CodePage>1252</CodePage><Extra>kept</Extra>",
-              stored());
+    EXPECT_EQ(
+        "<PcName>x</PcName><PinNumber>1</PinNumber><CodePage>1252</CodePage><Extra>kept</Extra>",
+        stored());
     EXPECT_EQ(1, sim().count("KmxOpenHid(1, 1) -> 0"));
     // Empty values are fine.
-    EXPECT_EQ(0, set("<PORTNAME>P1</PORTNAME><PcName></PcName><PinNumber></PinNumber><CodePage></CodePage>"));
+    EXPECT_EQ(0, set("<PORTNAME>P1</PORTNAME><PcName></PcName><PinNumber></PinNumber><CodePage></"
+                     "CodePage>"));
     EXPECT_EQ("<PcName></PcName><PinNumber></PinNumber><CodePage></CodePage>", stored());
     expectBalanced();
 }
@@ -210,12 +218,14 @@ TEST_F(HostInfoTest, ScannersThatRefuseTheNameRestoreThePreviousRecord) {
         {"NOWHERE", nullptr, 0, false, 0},  // no device behind the port: the record stays
         {"", R"({"devices": []})", 0, false, 0},
         {"", R"({"devices": [{"kind": "hid", "port": "A", "refusesHostInfo": true},
-                             {"kind": "hid", "port": "B"}]})", 52, true, 1},
+                             {"kind": "hid", "port": "B"}]})",
+         52, true, 1},
         {"", R"({"devices": [{"kind": "hid", "port": "A", "failures": {"KmxOpenHid": 5}},
                              {"kind": "hid", "port": "B", "failures": {"KmxOpenHid": 5}}]})",
          31, true, 2},
         {"", R"({"devices": [{"kind": "hid", "port": "A", "failures": {"KmxOpenHid": 5}},
-                             {"kind": "hid", "port": "B"}]})", 0, false, 2},
+                             {"kind": "hid", "port": "B"}]})",
+         0, false, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.port) + (c.scenario ? c.scenario : ""));
@@ -264,7 +274,8 @@ TEST_F(HostInfoTest, ConcurrentSetsEachPresentTheRecordToEveryScanner) {
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&, t] {
             for (int i = 0; i < 10 && results[t] <= 0; ++i)
-                results[t] = set("<PcName>n</PcName><PinNumber>1</PinNumber><CodePage>1</CodePage>");
+                results[t] =
+                    set("<PcName>n</PcName><PinNumber>1</PinNumber><CodePage>1</CodePage>");
         });
     for (auto& thread : threads) thread.join();
     EXPECT_EQ(std::vector<int>(4, 0), results);

@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
+#include "export/common/basicdll.h"
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <fstream>
 #include <memory>
 #include <sstream>
 
-#include "export/common/basicdll.h"
 #include "support/child_process.h"
 #include "support/paths.h"
 #include "support/simulator.h"
@@ -68,7 +68,8 @@ TEST_F(BindableLibrary, MissingLibraryOrFunctionRaiseWithTheName) {
         ADD_FAILURE() << "loaded a missing library";
     } catch (const kmx::Win32Exception& e) {
         EXPECT_EQ(126, e.getErrorCode());
-        EXPECT_EQ("BasicDll<Handler>::init() Unable to load DLL=kmx-no-such-library.dll", e.getMessage());
+        EXPECT_EQ("BasicDll<Handler>::init() Unable to load DLL=kmx-no-such-library.dll",
+                  e.getMessage());
     }
     BasicDll<DllHandler> binding(kName);
     EXPECT_NE(nullptr, binding.getProcAddress("KmxBindTarget"));

@@ -1,8 +1,8 @@
+#include "foundation/data.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
-
-#include "foundation/data.h"
 
 using kmx::Data;
 

@@ -1,8 +1,7 @@
-#include <gtest/gtest.h>
-
-#include <windows.h>
-
 #include "foundation/exception.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
 
 using kmx::Exception;
 using kmx::systemErrorText;

@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
+#include "foundation/logger.h"
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <fstream>
@@ -10,7 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/logger.h"
 #include "support/child_process.h"
 #include "windows/event.h"
 
@@ -60,10 +60,14 @@ public:
     }
     void getOption(const std::string& name, int& value, int defaultValue) override {
         ++optionReads;
-        if (name == "Clocktime_In_Header") value = clock;
-        else if (name == "Proc_Id_In_Header") value = pid;
-        else if (name == "Thread_Id_In_Header") value = tid;
-        else BasicLogger::getOption(name, value, defaultValue);
+        if (name == "Clocktime_In_Header")
+            value = clock;
+        else if (name == "Proc_Id_In_Header")
+            value = pid;
+        else if (name == "Thread_Id_In_Header")
+            value = tid;
+        else
+            BasicLogger::getOption(name, value, defaultValue);
     }
     static DWORD testTick() { return now; }
     static DWORD now;
@@ -104,9 +108,12 @@ TEST_F(LoggerTest, LineFormat) {
     const auto lines = wholeLines(path);
     ASSERT_EQ(3u, lines.size());
     EXPECT_TRUE(std::regex_match(
-        lines[0], std::regex(R"(\d{4}/\d{2}/\d{2}-\d{2}:\d{2}:\d{2}\.\d{3} DebugData {16} clock on by default)")))
+        lines[0],
+        std::regex(
+            R"(\d{4}/\d{2}/\d{2}-\d{2}:\d{2}:\d{2}\.\d{3} DebugData {16} clock on by default)")))
         << lines[0];
-    EXPECT_TRUE(std::regex_match(lines[1], std::regex(R"(\S+ AComponentNameLongerThan25Chars long name)")))
+    EXPECT_TRUE(
+        std::regex_match(lines[1], std::regex(R"(\S+ AComponentNameLongerThan25Chars long name)")))
         << lines[1];
     EXPECT_EQ("pid=" + hex4(::GetCurrentProcessId()) + " tid=" + hex4(::GetCurrentThreadId()) +
                   " DebugData                 ids",
@@ -114,7 +121,8 @@ TEST_F(LoggerTest, LineFormat) {
 }
 
 TEST_F(LoggerTest, RelativeNameLandsInTheRootOfTheWindowsDrive) {
-    const std::string name = "kmx-logger-relative-" + std::to_string(::GetCurrentProcessId()) + ".log";
+    const std::string name =
+        "kmx-logger-relative-" + std::to_string(::GetCurrentProcessId()) + ".log";
     BasicLogger logger(name.c_str(), 25);
     char windows[MAX_PATH];
     ::GetWindowsDirectoryA(windows, MAX_PATH);
@@ -145,9 +153,9 @@ TEST_F(LoggerTest, CachedOptionsExpireAndAWrappedTickIsStale) {
     const struct {
         DWORD now;
         bool readsAgain;
-    } steps[] = {{1000, true}, {2000, false}, {5999, false}, {6000, true},
-                 {6000, true},  // the same tick counts as stale, too
-                 {500, true},   // the count wrapped around: stale
+    } steps[] = {{1000, true}, {2000, false}, {5999, false},
+                 {6000, true}, {6000, true},  // the same tick counts as stale, too
+                 {500, true},                 // the count wrapped around: stale
                  {501, false}};
     for (const auto& step : steps) {
         TestLogger::now = step.now;
@@ -160,7 +168,8 @@ TEST_F(LoggerTest, CachedOptionsExpireAndAWrappedTickIsStale) {
 
 TEST_F(LoggerTest, WithoutItsMutexTheLoggerStillAppends) {
     // An event already holds the mutex's name: the mutex cannot be made.
-    const std::string file = "kmx-logger-nolock-" + std::to_string(::GetCurrentProcessId()) + ".log";
+    const std::string file =
+        "kmx-logger-nolock-" + std::to_string(::GetCurrentProcessId()) + ".log";
     kmx::Event squatter(true, false, "QVLOG_" + file, false);
     BasicLogger logger(tempPath(file).c_str(), 25);
     EXPECT_FALSE(logger.hasLock());
@@ -179,7 +188,8 @@ TEST_F(LoggerTest, ThreadsOfOneProcessLogWholeLines) {
             BasicLogger own(path.c_str(), 25);
             LoggerComponent source("thread" + std::to_string(t));
             for (int i = 0; i < 250; ++i)
-                (i % 2 ? shared : own).log(source, 1, "line " + std::to_string(i) + " of many words");
+                (i % 2 ? shared : own)
+                    .log(source, 1, "line " + std::to_string(i) + " of many words");
         });
     for (auto& thread : threads) thread.join();
     EXPECT_EQ(2000u, wholeLines(path).size());
@@ -195,9 +205,10 @@ TEST_F(LoggerTest, ProcessesAppendingTogetherLoseNothing) {
         std::vector<kmxtest::ChildResult> results(writers);
         for (int w = 0; w < writers; ++w)
             starters.emplace_back([&, w] {
-                results[w] = kmxtest::runTestsInChild(
-                    "LoggerChild.*", "",
-                    "--log=" + path + " --writer=" + std::to_string(w) + " --lines=" + std::to_string(kLines));
+                results[w] =
+                    kmxtest::runTestsInChild("LoggerChild.*", "",
+                                             "--log=" + path + " --writer=" + std::to_string(w) +
+                                                 " --lines=" + std::to_string(kLines));
             });
         for (auto& starter : starters) starter.join();
         for (const auto& result : results) kmxtest::expectChildPassed(result);
@@ -234,13 +245,16 @@ TEST(LoggerChild, AppendLines) {
 
 TEST(CriticalLogTest, FirstCallNamesTheFileAndTheSource) {
     kmxtest::expectChildPassed(kmxtest::runTestsInChild("CriticalLogChild.KeepsTheFirst"));
-    kmxtest::expectChildPassed(kmxtest::runTestsInChild("CriticalLogChild.UnnamedLogGoesToAllUsers"));
+    kmxtest::expectChildPassed(
+        kmxtest::runTestsInChild("CriticalLogChild.UnnamedLogGoesToAllUsers"));
 }
 
 TEST(CriticalLogChild, KeepsTheFirst) {
     KMX_CHILD_ONLY();
-    const std::string first = tempPath("kmx-critical-first-" + std::to_string(::GetCurrentProcessId()));
-    const std::string second = tempPath("kmx-critical-second-" + std::to_string(::GetCurrentProcessId()));
+    const std::string first =
+        tempPath("kmx-critical-first-" + std::to_string(::GetCurrentProcessId()));
+    const std::string second =
+        tempPath("kmx-critical-second-" + std::to_string(::GetCurrentProcessId()));
     kmx::CriticalLog(first, "FirstSource", "one", nullptr);
     kmx::CriticalLog(second, "SecondSource", "two", nullptr);
     const auto lines = wholeLines(first + ".log");
@@ -254,7 +268,8 @@ TEST(CriticalLogChild, UnnamedLogGoesToAllUsers) {
     KMX_CHILD_ONLY();
     kmx::CriticalLog("", "DebugData", "to all users", ::GetModuleHandleA(nullptr));
     char expanded[MAX_PATH];
-    ::ExpandEnvironmentStringsA("%ALLUSERSPROFILE%\\foun.log", expanded, MAX_PATH);  // foundation_tests
+    ::ExpandEnvironmentStringsA("%ALLUSERSPROFILE%\\foun.log", expanded,
+                                MAX_PATH);  // foundation_tests
     const auto lines = wholeLines(expanded);
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(std::string::npos, lines.back().find(" DebugData                 to all users"));

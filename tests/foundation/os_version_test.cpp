@@ -1,10 +1,11 @@
+#include "foundation/os_version.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
 #include "foundation/exception.h"
-#include "foundation/os_version.h"
 #include "support/child_process.h"
 #include "support/paths.h"
 

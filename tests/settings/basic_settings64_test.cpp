@@ -1,7 +1,8 @@
+#include "settings/basic_settings64.h"
+
 #include <vector>
 
 #include "registry_fixture.h"
-#include "settings/basic_settings64.h"
 
 using kmx::BasicSettings64;
 using kmx::Data;

@@ -1,3 +1,5 @@
+#include "settings/localize.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -8,7 +10,6 @@
 
 #include "module_copy.h"
 #include "settings/brand_table.h"
-#include "settings/localize.h"
 #include "support/child_process.h"
 
 using namespace kmx;

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <string>
@@ -28,9 +27,9 @@ protected:
     void writeRaw(const std::string& path, const std::string& name, DWORD type, const void* data,
                   DWORD size) {
         HKEY key = nullptr;
-        ASSERT_EQ(ERROR_SUCCESS, ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0,
-                                                   KEY_SET_VALUE | KEY_WOW64_64KEY, nullptr, &key,
-                                                   nullptr));
+        ASSERT_EQ(ERROR_SUCCESS,
+                  ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0,
+                                    KEY_SET_VALUE | KEY_WOW64_64KEY, nullptr, &key, nullptr));
         ASSERT_EQ(ERROR_SUCCESS, ::RegSetValueExA(key, name.c_str(), 0, type,
                                                   static_cast<const BYTE*>(data), size));
         ::RegCloseKey(key);

@@ -16,8 +16,8 @@ class RegistryKey64Test : public kmxtest::RegistryTest {};
 TEST_F(RegistryKey64Test, OpenRaisesForAMissingKeyAndCreateMakesTheChain) {
     const std::string path = scratch() + "\\a\\b\\c\\";  // a trailing backslash is allowed
     std::string message;
-    EXPECT_EQ(2, raisedCode([&] { RegistryKey64(path, false, HKEY_LOCAL_MACHINE, KEY_READ); },
-                            &message));
+    EXPECT_EQ(
+        2, raisedCode([&] { RegistryKey64(path, false, HKEY_LOCAL_MACHINE, KEY_READ); }, &message));
     EXPECT_EQ("RegistryKey64::regOpenKeyEx()", message);
     { RegistryKey64 created(path, true, HKEY_LOCAL_MACHINE, kKeyWriteAccess); }
     // This 32-bit process on 64-bit Windows writes the native view, not Wow6432Node.
@@ -45,8 +45,9 @@ TEST_F(RegistryKey64Test, UnsignedReads) {
     for (const auto& w : wrong) {
         std::string message;
         EXPECT_EQ(w.code, raisedCode([&] { key.getValue(w.name, value); }, &message)) << w.name;
-        EXPECT_EQ(std::string("RegistryKey64::getValue(ulong)") + w.name + " : incorrect value type",
-                  message);
+        EXPECT_EQ(
+            std::string("RegistryKey64::getValue(ulong)") + w.name + " : incorrect value type",
+            message);
     }
 }
 
@@ -61,8 +62,11 @@ TEST_F(RegistryKey64Test, StringReads) {
     const struct {
         const char* name;
         const char* value;
-    } cases[] = {{"plain", "hello"},     {"expand", "%WINDIR%\\x"}, {"unterminated", "abc"},
-                 {"empty", ""},          {"inner", "ab"}};
+    } cases[] = {{"plain", "hello"},
+                 {"expand", "%WINDIR%\\x"},
+                 {"unterminated", "abc"},
+                 {"empty", ""},
+                 {"inner", "ab"}};
     for (const auto& c : cases) {
         std::string value = "untouched";
         EXPECT_TRUE(key.getValue(c.name, value)) << c.name;
@@ -170,7 +174,8 @@ TEST(RegistryKey64Child, CreatesEveryLevel) {
     const std::string path = "Software\\KmxTests\\Settings\\NineX\\one\\two\\three";
     { RegistryKey64 created(path, true, HKEY_LOCAL_MACHINE, kKeyWriteAccess); }
     RegistryKey64 opened(path, false, HKEY_LOCAL_MACHINE, KEY_READ);
-    RegistryKey64::recurseDeleteKey("Software\\KmxTests\\Settings\\NineX", RootKey{HKEY_LOCAL_MACHINE});
+    RegistryKey64::recurseDeleteKey("Software\\KmxTests\\Settings\\NineX",
+                                    RootKey{HKEY_LOCAL_MACHINE});
 }
 
 }  // namespace

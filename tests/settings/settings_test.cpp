@@ -1,3 +1,5 @@
+#include "settings/settings.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -5,7 +7,6 @@
 #include "module_copy.h"
 #include "registry_fixture.h"
 #include "settings/localize.h"
-#include "settings/settings.h"
 
 using namespace kmx;
 
@@ -90,8 +91,8 @@ TEST_F(SettingsTest, SupportedDevicesByPrefix) {
 TEST_F(SettingsTest, UninstallCleanUp) {
     const struct {
         bool otherProgram;
-        bool keepFlag;        // DeleteStoreOnUninstall = 0
-        bool printerStore;    // a value under Shared\PrinterStore
+        bool keepFlag;      // DeleteStoreOnUninstall = 0
+        bool printerStore;  // a value under Shared\PrinterStore
         bool result;
         bool brandKeyRemains;
     } cases[] = {

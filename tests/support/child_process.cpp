@@ -1,8 +1,7 @@
 #include "support/child_process.h"
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include "foundation/unique.h"
 
@@ -23,13 +22,12 @@ public:
     VersionOverride(const std::string& exeName, const std::string& version)
         : keyPath_(kAppDefaults + exeName) {
         kmx::UniqueKey key;
-        EXPECT_EQ(ERROR_SUCCESS, ::RegCreateKeyExA(HKEY_CURRENT_USER, keyPath_.c_str(), 0, nullptr,
-                                                   0, KEY_SET_VALUE, nullptr, key.receive(),
-                                                   nullptr));
         EXPECT_EQ(ERROR_SUCCESS,
-                  ::RegSetValueExA(key.get(), "Version", 0, REG_SZ,
-                                   reinterpret_cast<const BYTE*>(version.c_str()),
-                                   static_cast<DWORD>(version.size() + 1)));
+                  ::RegCreateKeyExA(HKEY_CURRENT_USER, keyPath_.c_str(), 0, nullptr, 0,
+                                    KEY_SET_VALUE, nullptr, key.receive(), nullptr));
+        EXPECT_EQ(ERROR_SUCCESS, ::RegSetValueExA(key.get(), "Version", 0, REG_SZ,
+                                                  reinterpret_cast<const BYTE*>(version.c_str()),
+                                                  static_cast<DWORD>(version.size() + 1)));
     }
     ~VersionOverride() { ::RegDeleteKeyA(HKEY_CURRENT_USER, keyPath_.c_str()); }
 
@@ -104,14 +102,15 @@ ChildResult runTestsInChild(const std::string& filter, const std::string& versio
     ::GetModuleFileNameA(nullptr, self, MAX_PATH);
     const std::string arguments = "--gtest_filter=" + filter + " " + extraArguments;
     ::SetEnvironmentVariableA("KMX_TEST_CHILD", "1");
-    ChildResult result = version.empty()
-                             ? runProcess("\"" + std::string(self) + "\" " + arguments)
-                             : runAsWindowsVersion(self, version, arguments);
+    ChildResult result = version.empty() ? runProcess("\"" + std::string(self) + "\" " + arguments)
+                                         : runAsWindowsVersion(self, version, arguments);
     ::SetEnvironmentVariableA("KMX_TEST_CHILD", nullptr);
     return result;
 }
 
-bool inChild() { return ::GetEnvironmentVariableA("KMX_TEST_CHILD", nullptr, 0) > 0; }
+bool inChild() {
+    return ::GetEnvironmentVariableA("KMX_TEST_CHILD", nullptr, 0) > 0;
+}
 
 void expectChildPassed(const ChildResult& result) {
     EXPECT_EQ(0u, result.exitCode) << result.output;

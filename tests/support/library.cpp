@@ -34,22 +34,24 @@ TextResult capture(Call&& call, std::uint32_t size) {
     r.length = length;
     const char* text = reinterpret_cast<const char*>(buffer.data());
     r.text.assign(text, strnlen(text, size));
-    r.bufferZeroed = std::all_of(buffer.begin(), buffer.begin() + size,
-                                 [](unsigned char c) { return c == 0; });
-    r.guardIntact = std::all_of(buffer.begin() + size, buffer.end(),
-                                [](unsigned char c) { return c == 0xBD; });
+    r.bufferZeroed =
+        std::all_of(buffer.begin(), buffer.begin() + size, [](unsigned char c) { return c == 0; });
+    r.guardIntact =
+        std::all_of(buffer.begin() + size, buffer.end(), [](unsigned char c) { return c == 0xBD; });
     return r;
 }
 
 }  // namespace
 
 TextResult callOut(ParamsOutFn fn, const char* params, std::uint32_t size) {
-    return capture([&](void* buffer, std::uint32_t* length) { return fn(params, buffer, size, length); },
-                   size);
+    return capture(
+        [&](void* buffer, std::uint32_t* length) { return fn(params, buffer, size, length); },
+        size);
 }
 
 TextResult callOut(OutFn fn, std::uint32_t size) {
-    return capture([&](void* buffer, std::uint32_t* length) { return fn(buffer, size, length); }, size);
+    return capture([&](void* buffer, std::uint32_t* length) { return fn(buffer, size, length); },
+                   size);
 }
 
 }  // namespace kmxtest

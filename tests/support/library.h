@@ -38,8 +38,8 @@ private:
 struct TextResult {
     int result;
     std::uint32_t length;
-    std::string text;        // up to the first zero within `size`
-    bool bufferZeroed;       // every byte within `size` is zero
+    std::string text;   // up to the first zero within `size`
+    bool bufferZeroed;  // every byte within `size` is zero
     bool guardIntact;
 };
 TextResult callOut(ParamsOutFn fn, const char* params, std::uint32_t size);

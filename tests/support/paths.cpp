@@ -11,6 +11,8 @@ std::string binDir() {
     return dir.substr(0, dir.find_last_of('\\') + 1);
 }
 
-std::string libraryPath() { return binDir() + KMX_DLL_FILE; }
+std::string libraryPath() {
+    return binDir() + KMX_DLL_FILE;
+}
 
 }  // namespace kmxtest

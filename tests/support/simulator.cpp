@@ -1,8 +1,7 @@
 #include "support/simulator.h"
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <fstream>
 #include <sstream>
@@ -55,7 +54,9 @@ std::vector<std::string> SimulatedDevices::journal() const {
     return lines;
 }
 
-void SimulatedDevices::clearJournal() const { ::DeleteFileA((folder_ + "\\journal.txt").c_str()); }
+void SimulatedDevices::clearJournal() const {
+    ::DeleteFileA((folder_ + "\\journal.txt").c_str());
+}
 
 int SimulatedDevices::count(const std::string& prefix) const {
     int n = 0;
@@ -69,6 +70,8 @@ ScopedCopy::ScopedCopy(const std::string& from, const std::string& to) : to_(to)
         << from << " -> " << to << ": " << ::GetLastError();
 }
 
-ScopedCopy::~ScopedCopy() { ::DeleteFileA(to_.c_str()); }
+ScopedCopy::~ScopedCopy() {
+    ::DeleteFileA(to_.c_str());
+}
 
 }  // namespace kmxtest

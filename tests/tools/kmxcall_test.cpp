@@ -25,8 +25,8 @@ TEST(KmxcallTest, WithoutAnExportRunsInitializeAndUninitialize) {
 }
 
 TEST(KmxcallTest, BadCommandLinesGetUsageAndExitCodeTwo) {
-    for (const char* args : {"NoSuchExport", "--size", "--size -1", "--size 12x",
-                             "--bogus", "Initialize a b"}) {
+    for (const char* args :
+         {"NoSuchExport", "--size", "--size -1", "--size 12x", "--bogus", "Initialize a b"}) {
         auto r = kmxcall(args);
         EXPECT_EQ(2u, r.exitCode) << args << "\n" << r.output;
         EXPECT_TRUE(contains(r.output, "kmxcall")) << args << "\n" << r.output;

@@ -1,15 +1,14 @@
-#include <gtest/gtest.h>
-
-#include <windows.h>
+#include "windows/security.h"
 
 #include <aclapi.h>
+#include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 
 #include "foundation/unique.h"
 #include "settings/registry_key64.h"
 #include "support/child_process.h"
-#include "windows/security.h"
 
 using kmx::SecurityEveryone;
 
@@ -70,19 +69,21 @@ TEST(SecurityEveryoneTest, OneEntryForEveryone) {
 // through doApply, the path Wine does implement.)
 TEST(SecurityEveryoneTest, AppliedEntryReadsBackFromTheRegistry) {
     const std::string path = "Software\\KmxTests\\Security\\Applied";
-    kmx::RegistryKey64::recurseDeleteKey("Software\\KmxTests\\Security", kmx::RootKey{HKEY_LOCAL_MACHINE});
+    kmx::RegistryKey64::recurseDeleteKey("Software\\KmxTests\\Security",
+                                         kmx::RootKey{HKEY_LOCAL_MACHINE});
     kmx::RegistryKey64 created(path, true, HKEY_LOCAL_MACHINE,
                                kmx::kKeyWriteAccess | READ_CONTROL | WRITE_DAC);
     SecurityEveryone security(true);
     security.doApply(created.get());
     PACL list = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, ::GetSecurityInfo(created.get(), SE_REGISTRY_KEY,
-                                               DACL_SECURITY_INFORMATION, nullptr, nullptr, &list,
-                                               nullptr, &descriptor));
+    ASSERT_EQ(ERROR_SUCCESS,
+              ::GetSecurityInfo(created.get(), SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION, nullptr,
+                                nullptr, &list, nullptr, &descriptor));
     UniqueLocal owned(descriptor);
     expectOneEveryoneEntry(list, SecurityEveryone::kUseAccess, CONTAINER_INHERIT_ACE);
-    kmx::RegistryKey64::recurseDeleteKey("Software\\KmxTests\\Security", kmx::RootKey{HKEY_LOCAL_MACHINE});
+    kmx::RegistryKey64::recurseDeleteKey("Software\\KmxTests\\Security",
+                                         kmx::RootKey{HKEY_LOCAL_MACHINE});
 }
 
 TEST(SecurityEveryoneTest, NineXHasNoDescriptors) {

@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
+#include "windows/thread.h"
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <atomic>
@@ -7,7 +8,6 @@
 #include "foundation/exception.h"
 #include "windows/event.h"
 #include "windows/mutex.h"
-#include "windows/thread.h"
 
 using namespace kmx;
 
@@ -60,10 +60,12 @@ TEST(ThreadTest, DestructorJoinsARunningThread) {
 
 TEST(ThreadTest, FunctionsAndFailuresOfTheRunnable) {
     int seen = 0;
-    RunnableFunction function([](void* argument) -> unsigned {
-        *static_cast<int*>(argument) = 5;
-        return 3;
-    }, &seen);
+    RunnableFunction function(
+        [](void* argument) -> unsigned {
+            *static_cast<int*>(argument) = 5;
+            return 3;
+        },
+        &seen);
     struct Raising : Runnable {
         unsigned run() override { KMX_THROW(Win32Exception, "x", 1460); }
     } raising;
@@ -182,7 +184,12 @@ TEST(SynchronisationTest, ThousandsOfObjectsLeaveTheHandleCountWhereItWas) {
         unsigned run() override { return 0; }
     } nothing;
     // Warm up what the first use of each kind allocates once.
-    { Thread t(&nothing); t.start(); Event e(false, false, "", true); Mutex m(false, "KmxWarm", true); }
+    {
+        Thread t(&nothing);
+        t.start();
+        Event e(false, false, "", true);
+        Mutex m(false, "KmxWarm", true);
+    }
     DWORD before = 0, after = 0;
     ASSERT_TRUE(::GetProcessHandleCount(::GetCurrentProcess(), &before));
     for (int i = 0; i < 2000; ++i) {

@@ -54,7 +54,8 @@ void usage() {
                  "  EXPORT     an export of the library; without it only Initialize and\n"
                  "             Uninitialize are called\n"
                  "  PARAMS     tagged parameter text, e.g. \"<PORTNAME>USB001</PORTNAME>\"\n"
-                 "  --dll      the library to load (default: " KMX_DLL_FILE " beside kmxcall)\n"
+                 "  --dll      the library to load (default: " KMX_DLL_FILE
+                 " beside kmxcall)\n"
                  "  --size     output buffer size in bytes for the buffer exports (default %u)\n"
                  "  --no-init  do not call Initialize first\n"
                  "  --null     pass a null pointer instead of PARAMS\n"
@@ -154,8 +155,7 @@ int callExport(FARPROC address, const Signature& signature, const Options& optio
             break;
         case Shape::ParamsText:
         case Shape::ParamsBytes:
-            code = kmx::procAs<ParamsOutFn>(address)(params, buffer.data(), options.size,
-                                                          &length);
+            code = kmx::procAs<ParamsOutFn>(address)(params, buffer.data(), options.size, &length);
             break;
         case Shape::Text:
             code = kmx::procAs<OutFn>(address)(buffer.data(), options.size, &length);
@@ -208,8 +208,7 @@ int main(int argc, char** argv) {
     if (signature) {
         target = ::GetProcAddress(library.get(), signature->name);
         if (!target) {
-            std::fprintf(stderr, "kmxcall: %s does not export %s\n", dll.c_str(),
-                         signature->name);
+            std::fprintf(stderr, "kmxcall: %s does not export %s\n", dll.c_str(), signature->name);
             return kExitNoLibrary;
         }
     }

@@ -36,6 +36,8 @@ const Signature* findSignature(const std::string& name) {
     return nullptr;
 }
 
-const Signature* allSignatures() { return kSignatures; }
+const Signature* allSignatures() {
+    return kSignatures;
+}
 
 }  // namespace kmxcall

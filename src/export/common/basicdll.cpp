@@ -18,7 +18,11 @@ const ModuleTable& madeAtLoad = table();
 
 }  // namespace
 
-std::map<HMODULE, int>& moduleTable() { return table().counts; }
-CriticalSection& moduleTableLock() { return table().lock; }
+std::map<HMODULE, int>& moduleTable() {
+    return table().counts;
+}
+CriticalSection& moduleTableLock() {
+    return table().lock;
+}
 
 }  // namespace kmx

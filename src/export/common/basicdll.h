@@ -73,10 +73,10 @@ public:
             }
         } catch (...) {
             try {
-                CriticalLog("tmrf", "DebugData",
-                            "BasicDll<Handler>::~BasicDll(): Caught exception on '" + libraryName +
-                                "'",
-                            nullptr);
+                CriticalLog(
+                    "tmrf", "DebugData",
+                    "BasicDll<Handler>::~BasicDll(): Caught exception on '" + libraryName + "'",
+                    nullptr);
             } catch (...) {
                 // Nowhere left to report it; a destructor must not throw.
             }
