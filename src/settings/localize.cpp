@@ -39,6 +39,12 @@ std::string fill(int (*function)(HMODULE, char*), HMODULE module) {
     return buffer;
 }
 
+std::string scopeKeyOf(HMODULE module, int scope) {
+    char buffer[kPathBytes] = {};
+    GetScopeKey(module, scope, buffer);
+    return buffer;
+}
+
 }  // namespace
 
 int GetLocalId(HMODULE module, char* out) {
@@ -121,19 +127,16 @@ Localize::Localize(HMODULE module) : module(module) {
     if (!GetLocalId(module, id))
         KMX_THROW(Win32Exception, "Localize::Localize(): GetLocalId failed", 0);
     localId = id;
-}
-
-std::string Localize::getProductKey() const {
-    return fill(GetProductKey, module);
-}
-std::string Localize::getBrandKey() const {
-    return fill(GetBrandKey, module);
+    brandKey = fill(GetBrandKey, module);
+    productKey = fill(GetProductKey, module);
+    localScopeKey = scopeKeyOf(module, 0);
+    sharedScopeKey = scopeKeyOf(module, 1);
 }
 
 std::string Localize::getScopeKey(int scope) const {
-    char buffer[kPathBytes] = {};
-    GetScopeKey(module, scope, buffer);
-    return buffer;
+    if (scope == 0) return localScopeKey;
+    if (scope == 1) return sharedScopeKey;
+    return kTemporaryKey;
 }
 
 }  // namespace kmx

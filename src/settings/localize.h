@@ -29,8 +29,8 @@ public:
     static Localize* getInstance();
 
     std::string getLocalId() const { return localId; }
-    std::string getProductKey() const;
-    std::string getBrandKey() const;
+    std::string getProductKey() const { return productKey; }
+    std::string getBrandKey() const { return brandKey; }
     std::string getScopeKey(int scope) const;
     HMODULE getModule() const { return module; }
 
@@ -39,6 +39,12 @@ private:
 
     HMODULE module;
     std::string localId;
+    // The module's file name does not change: the paths are worked out once, at creation,
+    // instead of on every settings operation.
+    std::string brandKey;
+    std::string productKey;
+    std::string localScopeKey;
+    std::string sharedScopeKey;
 };
 
 }  // namespace kmx

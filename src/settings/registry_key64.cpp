@@ -1,5 +1,7 @@
 #include "settings/registry_key64.h"
 
+#include <climits>
+
 #include "foundation/exception.h"
 #include "foundation/os_version.h"
 #include "foundation/proc_address.h"
@@ -25,6 +27,21 @@ LONG deleteKeyInView(HKEY parent, const std::string& subKey) {
             return deleteEx(parent, subKey.c_str(), view, 0);
     }
     return ::RegDeleteKeyA(parent, subKey.c_str());
+}
+
+// Enumerates names from index 0 until the end (ERROR_NO_MORE_ITEMS) or `maxCount`, appending each;
+// any other status raises `failure`, keeping what was appended.
+template <class Enumerate>
+void appendNames(std::vector<std::string>& out, int maxCount, const char* failure,
+                 Enumerate&& enumerate) {
+    for (DWORD index = 0; static_cast<int>(index) < maxCount; ++index) {
+        char name[261];
+        DWORD size = sizeof name;
+        const LONG status = enumerate(index, name, &size);
+        if (status == ERROR_NO_MORE_ITEMS) return;
+        if (status != ERROR_SUCCESS) KMX_THROW(Win32Exception, failure, status);
+        out.emplace_back(name, size);
+    }
 }
 
 bool isSoftware(const std::string& name) {
@@ -181,29 +198,19 @@ void RegistryKey64::deleteValue(const std::string& name) {
 }
 
 void RegistryKey64::getChildrenNames(std::vector<std::string>& out, int maxCount) {
-    for (DWORD index = 0; static_cast<int>(index) < maxCount; ++index) {
-        char name[261];
-        DWORD size = sizeof name;
-        const LONG status =
-            ::RegEnumKeyExA(key.get(), index, name, &size, nullptr, nullptr, nullptr, nullptr);
-        if (status == ERROR_NO_MORE_ITEMS) return;
-        if (status != ERROR_SUCCESS)
-            KMX_THROW(Win32Exception, "RegistryKey64::getChildrenNames()", status);
-        out.emplace_back(name, size);
-    }
+    appendNames(out, maxCount, "RegistryKey64::getChildrenNames()",
+                [this](DWORD index, char* name, DWORD* size) {
+                    return ::RegEnumKeyExA(key.get(), index, name, size, nullptr, nullptr, nullptr,
+                                           nullptr);
+                });
 }
 
 void RegistryKey64::getValueNames(std::vector<std::string>& out) {
-    for (DWORD index = 0;; ++index) {
-        char name[261];
-        DWORD size = sizeof name;
-        const LONG status =
-            ::RegEnumValueA(key.get(), index, name, &size, nullptr, nullptr, nullptr, nullptr);
-        if (status == ERROR_NO_MORE_ITEMS) return;
-        if (status != ERROR_SUCCESS)
-            KMX_THROW(Win32Exception, "RegistryKey64:getValueNames()", status);
-        out.emplace_back(name, size);
-    }
+    appendNames(out, INT_MAX, "RegistryKey64:getValueNames()",
+                [this](DWORD index, char* name, DWORD* size) {
+                    return ::RegEnumValueA(key.get(), index, name, size, nullptr, nullptr, nullptr,
+                                           nullptr);
+                });
 }
 
 LONG RegistryKey64::recurseDeleteKey(const std::string& subKey, HKEY parentKey) {
