@@ -24,15 +24,6 @@ namespace {
 
 using Args = std::vector<std::uint32_t>;
 
-constexpr int kInvalidFunction = 1;
-constexpr int kInvalidHandle = 6;
-constexpr int kNotReady = 21;
-constexpr int kDevNotExist = 55;
-constexpr int kInvalidParameter = 87;
-constexpr int kInsufficientBuffer = 122;
-constexpr int kUnknownPort = 1796;
-constexpr int kDeviceNotConnected = 1167;
-constexpr int kDupName = 52;
 
 kmx::CriticalSection& lock() {
     static kmx::CriticalSection section;
@@ -89,27 +80,27 @@ DeviceKind kindOfFunction(const std::string& name) {
 
 // The device a call names, checked: a live client id and a device of the function's kind.
 int deviceFor(Call& call, std::uint32_t client, std::uint32_t id, const Device*& device) {
-    if (!world) return kNotReady;
-    if (client == 0) return kInvalidHandle;
+    if (!world) return ERROR_NOT_READY;
+    if (client == 0) return ERROR_INVALID_HANDLE;
     device = world->findById(static_cast<int>(id));
-    if (!device || device->kind != kindOfFunction(call.name())) return kDevNotExist;
+    if (!device || device->kind != kindOfFunction(call.name())) return ERROR_DEV_NOT_EXIST;
     return world->injectedFailure(call.name(), device);
 }
 
 int enumSpecific(Call& call, const Args& a) {  // client, port, int* id
     call.num(a[0]).arg(quoted(a[1])).arg(a[2] ? "&id" : "null");
-    if (!world) return call.result(kNotReady);
-    if (!a[1] || !a[2]) return call.result(kInvalidParameter);
+    if (!world) return call.result(ERROR_NOT_READY);
+    if (!a[1] || !a[2]) return call.result(ERROR_INVALID_PARAMETER);
     if (int failure = world->injectedFailure(call.name(), nullptr)) return call.result(failure);
     const Device* d = world->findByPort(kindOfFunction(call.name()), pointer<const char>(a[1]));
-    if (!d) return call.result(kUnknownPort);
+    if (!d) return call.result(ERROR_UNKNOWN_PORT);
     *pointer<int>(a[2]) = d->id;
     return call.result(0);
 }
 
 int discovery(Call& call, const Args& a) {  // client, transport, text
     call.num(a[0]).arg(quoted(a[1])).arg(quoted(a[2]));
-    if (!world) return call.result(kNotReady);
+    if (!world) return call.result(ERROR_NOT_READY);
     if (int failure = world->injectedFailure(call.name(), nullptr)) return call.result(failure);
     world->discover(a[1] ? pointer<const char>(a[1]) : "", kmxsim::storedRemoteSubnets(self));
     return call.result(0);
@@ -119,7 +110,7 @@ int openOrClose(Call& call, const Args& a) {  // client, device
     call.num(a[0]).num(a[1]);
     const Device* d = nullptr;
     if (int failure = deviceFor(call, a[0], a[1], d)) return call.result(failure);
-    if (call.name() == "KmxOpenHid" && d->refusesHostInfo) return call.result(kDupName);
+    if (call.name() == "KmxOpenHid" && d->refusesHostInfo) return call.result(ERROR_DUP_NAME);
     return call.result(0);
 }
 
@@ -127,17 +118,17 @@ int exchange(Call& call, const Args& a) {  // client, device, command, count, re
     call.num(a[0]).num(a[1]).arg(hexOf(a[2], a[3])).num(a[3]).num(a[5]);
     const Device* d = nullptr;
     if (int failure = deviceFor(call, a[0], a[1], d)) return call.result(failure);
-    if (!a[2] || !a[4] || !a[6]) return call.result(kInvalidParameter);
+    if (!a[2] || !a[4] || !a[6]) return call.result(ERROR_INVALID_PARAMETER);
     const Bytes command(pointer<const std::uint8_t>(a[2]),
                         pointer<const std::uint8_t>(a[2]) + a[3]);
     auto reply = kmxsim::replyTo(*d, command);
     std::uint32_t& length = *pointer<std::uint32_t>(a[6]);
     if (!reply) {
         length = 0;
-        return call.result(kInvalidFunction);
+        return call.result(ERROR_INVALID_FUNCTION);
     }
     length = static_cast<std::uint32_t>(reply->size());
-    if (reply->size() > a[5]) return call.result(kInsufficientBuffer);
+    if (reply->size() > a[5]) return call.result(ERROR_INSUFFICIENT_BUFFER);
     std::memcpy(pointer<void>(a[4]), reply->data(), reply->size());
     return call.result(0);
 }
@@ -146,7 +137,7 @@ int getCache(Call& call, const Args& a) {  // client, device, buffer, capacity, 
     call.num(a[0]).num(a[1]).num(a[3]);
     const Device* d = nullptr;
     if (int failure = deviceFor(call, a[0], a[1], d)) return call.result(failure);
-    if (!d->connected) return call.result(kDeviceNotConnected);
+    if (!d->connected) return call.result(ERROR_DEVICE_NOT_CONNECTED);
     const char cache[] = "status=ready";
     if (a[2] && a[3] >= sizeof cache) std::memcpy(pointer<void>(a[2]), cache, sizeof cache);
     if (a[4]) *pointer<std::uint32_t>(a[4]) = sizeof cache;
@@ -161,10 +152,10 @@ int getString(Call& call, const Args& a) {  // client, device, descriptor, buffe
     call.num(a[0]).num(a[1]).arg(quoted(a[2])).num(a[4]);
     const Device* d = nullptr;
     if (int failure = deviceFor(call, a[0], a[1], d)) return call.result(failure);
-    if (!namesMdnsName(a[2]) || !a[3] || !a[5]) return call.result(kInvalidParameter);
+    if (!namesMdnsName(a[2]) || !a[3] || !a[5]) return call.result(ERROR_INVALID_PARAMETER);
     const std::string name = world->friendlyName(*d);
     *pointer<std::uint32_t>(a[5]) = static_cast<std::uint32_t>(name.size() + 1);
-    if (name.size() + 1 > a[4]) return call.result(kInsufficientBuffer);
+    if (name.size() + 1 > a[4]) return call.result(ERROR_INSUFFICIENT_BUFFER);
     std::memcpy(pointer<void>(a[3]), name.c_str(), name.size() + 1);
     return call.result(0);
 }
@@ -175,16 +166,16 @@ int setString(Call& call, const Args& a) {  // client, device, descriptor, value
     if (int failure = deviceFor(call, a[0], a[1], d)) return call.result(failure);
     // The length counts the terminating zero.
     if (!namesMdnsName(a[2]) || !a[3] || std::strlen(pointer<const char>(a[3])) + 1 != a[4])
-        return call.result(kInvalidParameter);
+        return call.result(ERROR_INVALID_PARAMETER);
     world->setFriendlyName(*d, pointer<const char>(a[3]));
     return call.result(0);
 }
 
 int enumHids(Call& call, const Args& a) {  // client, transport, 0, callback
     call.num(a[0]).arg(quoted(a[1])).num(a[2]).arg(a[3] ? "callback" : "null");
-    if (!world) return call.result(kNotReady);
+    if (!world) return call.result(ERROR_NOT_READY);
     if (int failure = world->injectedFailure(call.name(), nullptr)) return call.result(failure);
-    if (!a[3]) return call.result(kInvalidParameter);
+    if (!a[3]) return call.result(ERROR_INVALID_PARAMETER);
     const std::string transport = a[1] ? pointer<const char>(a[1]) : "";
     using Callback = int(__cdecl*)(int, int);
     auto callback = reinterpret_cast<Callback>(static_cast<std::uintptr_t>(a[3]));
@@ -196,7 +187,7 @@ int enumHids(Call& call, const Args& a) {  // client, transport, 0, callback
 
 int generic(Call& call, const Args& a) {
     for (std::uint32_t value : a) call.num(value);
-    if (!world) return call.result(kNotReady);
+    if (!world) return call.result(ERROR_NOT_READY);
     return call.result(world->injectedFailure(call.name(), nullptr));
 }
 
@@ -318,10 +309,10 @@ extern "C" int __cdecl KmxGetClientId(int* id, const char* server) {
     Call call("KmxGetClientId");
     call.arg(id ? "&id" : "null")
         .arg(quoted(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(server))));
-    if (!world) return call.result(kNotReady);
+    if (!world) return call.result(ERROR_NOT_READY);
     if (int failure = world->injectedFailure("KmxGetClientId", nullptr))
         return call.result(failure);
-    if (!id) return call.result(kInvalidParameter);
+    if (!id) return call.result(ERROR_INVALID_PARAMETER);
     *id = ++lastClientId;
     return call.result(0);
 }

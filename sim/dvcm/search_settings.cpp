@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "api/tagged.h"
+#include "contract/tagged.h"
 #include "foundation/exception.h"
 #include "settings/localize.h"
 #include "settings/registry_key64.h"

@@ -1,10 +1,8 @@
-// The exports that ask a device about itself, change its friendly name, or keep and present
-// the host-info record.
+// The exports that ask a device about itself or change its friendly name.
 #include "api/export_frame.h"
 #include "api/exports.h"
 #include "device/device_queries.h"
 #include "device/friendly_name.h"
-#include "device/host_info.h"
 
 using kmx::exportFrame;
 using kmx::ownModule;
@@ -38,12 +36,4 @@ KMX_EXPORT GetDeviceFriendlyNameKmx(const char* params, char* buffer, std::uint3
 
 KMX_EXPORT SetDeviceFriendlyNameKmx(const char* params) {
     return exportFrame([&] { return kmx::setDeviceFriendlyName(ownModule, params); });
-}
-
-KMX_EXPORT GetScannerHostInfoKmx(char* buffer, std::uint32_t size, std::uint32_t* length) {
-    return exportFrame([&] { return kmx::getScannerHostInfo(ownModule, buffer, size, length); });
-}
-
-KMX_EXPORT SetScannerHostInfoKmx(const char* params) {
-    return exportFrame([&] { return kmx::setScannerHostInfo(ownModule, params); });
 }

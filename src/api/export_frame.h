@@ -6,7 +6,7 @@
 
 #include <new>
 
-#include "api/return_codes.h"
+#include "contract/return_codes.h"
 #include "foundation/exception.h"
 
 namespace kmx {
@@ -25,9 +25,9 @@ int runGuarded(Worker&& worker) noexcept {
     } catch (const Exception& e) {
         return e.getErrorCode();
     } catch (const std::bad_alloc&) {
-        return kNotEnoughMemory;
+        return ERROR_NOT_ENOUGH_MEMORY;
     } catch (...) {
-        return kInternalError;
+        return ERROR_INTERNAL_ERROR;
     }
 }
 
@@ -35,7 +35,7 @@ int runGuarded(Worker&& worker) noexcept {
 // looking at a single argument.
 template <class Worker>
 int exportFrame(Worker&& worker) noexcept {
-    if (!initialized) return kInternalError;
+    if (!initialized) return ERROR_INTERNAL_ERROR;
     return runGuarded(worker);
 }
 

@@ -4,13 +4,13 @@
 #include "api/exports.h"
 
 KMX_EXPORT Initialize() {
-    const int code = kmx::runGuarded([] { return kmx::kSuccess; });
-    if (code == kmx::kSuccess) kmx::initialized = true;
+    const int code = kmx::runGuarded([] { return ERROR_SUCCESS; });
+    if (code == ERROR_SUCCESS) kmx::initialized = true;
     return code;
 }
 
 KMX_EXPORT Uninitialize() {
-    const int code = kmx::runGuarded([] { return kmx::kSuccess; });
+    const int code = kmx::runGuarded([] { return ERROR_SUCCESS; });
     kmx::initialized = false;
     return code;
 }

@@ -11,10 +11,6 @@ namespace kmx {
 
 namespace {
 
-constexpr int kErrorInvalidFunction = 1;
-constexpr int kErrorModNotFound = 126;
-constexpr int kErrorProcNotFound = 127;
-constexpr int kErrorInsufficientBuffer = 122;
 constexpr DWORD kWritePrinterPauseMs = 2000;
 
 template <class>
@@ -55,7 +51,7 @@ int KmxClient::acquireLibrary() {
         auto initialize = findProc<int(__cdecl*)()>(loaded.get(), "KmxInitialize");
         if (!initialize || initialize() != 0) {
             const DWORD error = ::GetLastError();
-            return error ? static_cast<int>(error) : kErrorModNotFound;  // `loaded` frees it
+            return error ? static_cast<int>(error) : ERROR_MOD_NOT_FOUND;  // `loaded` frees it
         }
         module = std::move(loaded);
     }
@@ -98,7 +94,7 @@ int KmxClient::acquireClientId() {
 }
 
 int KmxClient::acquireForCall() {
-    if (acquireLibrary() != 0) return kErrorModNotFound;
+    if (acquireLibrary() != 0) return ERROR_MOD_NOT_FOUND;
     const int acquired = acquireClientId();
     if (acquired != 0) releaseLibrary();  // give back exactly what was taken
     return acquired;
@@ -121,7 +117,7 @@ FARPROC KmxClient::resolve(const char* function) {
         loaded = module.get();
     }
     if (!loaded) {
-        ::SetLastError(kErrorProcNotFound);
+        ::SetLastError(ERROR_PROC_NOT_FOUND);
         return nullptr;
     }
     return ::GetProcAddress(loaded, function);
@@ -188,7 +184,7 @@ template <class... A>
 int KmxClient::plainCall(const char* function, A... args) {
     if (const int refused = acquireForCall()) return refused;
     auto fn = procAs<int(__cdecl*)(int, U32<A>...)>(resolve(function));
-    const int result = fn ? fn(clientId, args.value...) : kErrorProcNotFound;
+    const int result = fn ? fn(clientId, args.value...) : ERROR_PROC_NOT_FOUND;
     releaseClientId();
     releaseLibrary();
     return result;
@@ -198,7 +194,7 @@ int KmxClient::openCall(const char* function, int deviceId) {
     if (const int refused = acquireForCall()) return refused;
     auto fn = procAs<int(__cdecl*)(int, int)>(resolve(function));
     const int openedUnder = clientId;
-    const int result = fn ? fn(openedUnder, deviceId) : kErrorProcNotFound;
+    const int result = fn ? fn(openedUnder, deviceId) : ERROR_PROC_NOT_FOUND;
     if (result == 0) {
         recordOpen(deviceId, openedUnder);  // both references stay until the matching close
         return 0;
@@ -210,9 +206,9 @@ int KmxClient::openCall(const char* function, int deviceId) {
 
 int KmxClient::closeCall(const char* function, int deviceId) {
     HandleRecord record;
-    if (!findDevice(deviceId, record)) return kErrorInvalidFunction;
+    if (!findDevice(deviceId, record)) return ERROR_INVALID_FUNCTION;
     auto fn = procAs<int(__cdecl*)(int, int)>(resolve(function));
-    int result = kErrorProcNotFound;
+    int result = ERROR_PROC_NOT_FOUND;
     if (fn) {
         result = fn(record.clientId, deviceId);
         recordClose(deviceId);
@@ -225,9 +221,9 @@ int KmxClient::closeCall(const char* function, int deviceId) {
 template <class... A>
 int KmxClient::handleCall(const char* function, int deviceId, A... args) {
     HandleRecord record;
-    if (!findDevice(deviceId, record)) return kErrorInvalidFunction;
+    if (!findDevice(deviceId, record)) return ERROR_INVALID_FUNCTION;
     auto fn = procAs<int(__cdecl*)(int, int, U32<A>...)>(resolve(function));
-    if (!fn) return kErrorProcNotFound;
+    if (!fn) return ERROR_PROC_NOT_FOUND;
     return fn(record.clientId, deviceId, args.value...);
 }
 
@@ -235,20 +231,20 @@ template <class... A>
 int KmxClient::jobCall(const char* function, int (KmxClient::*closer)(int), int deviceId,
                        A... args) {
     HandleRecord record;
-    if (!findDevice(deviceId, record)) return kErrorInvalidFunction;
+    if (!findDevice(deviceId, record)) return ERROR_INVALID_FUNCTION;
     auto fn = procAs<int(__cdecl*)(int, int, U32<A>...)>(resolve(function));
     if (!fn) {
         (this->*closer)(deviceId);
-        return kErrorProcNotFound;
+        return ERROR_PROC_NOT_FOUND;
     }
     return fn(record.clientId, deviceId, args.value...);
 }
 
 template <class... A>
 int KmxClient::libraryCall(const char* function, A... args) {
-    if (acquireLibrary() != 0) return kErrorModNotFound;
+    if (acquireLibrary() != 0) return ERROR_MOD_NOT_FOUND;
     auto fn = procAs<int(__cdecl*)(U32<A>...)>(resolve(function));
-    const int result = fn ? fn(args.value...) : kErrorProcNotFound;
+    const int result = fn ? fn(args.value...) : ERROR_PROC_NOT_FOUND;
     releaseLibrary();
     return result;
 }
@@ -341,14 +337,14 @@ int KmxClient::registerForSystemNotifications(Arg a1, Arg a2) {
         resolve("KmxRegisterForSystemNotifications"));
     if (!fn) {
         releaseAll();
-        return kErrorProcNotFound;
+        return ERROR_PROC_NOT_FOUND;
     }
     return fn(clientId, a1.value, a2.value);  // the registration keeps both references
 }
 
 int KmxClient::unregisterForSystemNotifications() {
     auto fn = procAs<int(__cdecl*)(int)>(resolve("KmxUnregisterForSystemNotifications"));
-    const int result = fn ? fn(clientId) : kErrorProcNotFound;
+    const int result = fn ? fn(clientId) : ERROR_PROC_NOT_FOUND;
     releaseAll();
     return result;
 }
@@ -356,14 +352,14 @@ int KmxClient::unregisterForSystemNotifications() {
 int KmxClient::registerForReportsCardReader(Arg a1) {
     if (const int refused = acquireForCall()) return refused;
     auto fn = procAs<int(__cdecl*)(int, std::uint32_t)>(resolve("KmxRegisterForReportsCardReader"));
-    const int result = fn ? fn(clientId, a1.value) : kErrorProcNotFound;
+    const int result = fn ? fn(clientId, a1.value) : ERROR_PROC_NOT_FOUND;
     if (result != 0) releaseAll();  // only a working registration keeps its references
     return result;
 }
 
 int KmxClient::unregisterForReportsCardReader() {
     auto fn = procAs<int(__cdecl*)(int)>(resolve("KmxUnregisterForReportsCardReader"));
-    const int result = fn ? fn(clientId) : kErrorProcNotFound;
+    const int result = fn ? fn(clientId) : ERROR_PROC_NOT_FOUND;
     releaseAll();
     return result;
 }
@@ -372,13 +368,13 @@ int KmxClient::install() {
     UniqueModule library(::LoadLibraryA(libraryPath.c_str()));
     if (!library) return static_cast<int>(::GetLastError());
     auto fn = findProc<int(__cdecl*)()>(library.get(), "KmxInstall");
-    return fn ? fn() : kErrorProcNotFound;
+    return fn ? fn() : ERROR_PROC_NOT_FOUND;
 }
 
 int KmxClient::writePrinter(int deviceId, Arg a1, Arg a2, Arg a3) {
     const int result = handleCall("KmxWritePrinter", deviceId, a1, a2, a3);
     // The device's buffer is full: give it time to drain before the caller writes again.
-    if (result == kErrorInsufficientBuffer) ::Sleep(kWritePrinterPauseMs);
+    if (result == ERROR_INSUFFICIENT_BUFFER) ::Sleep(kWritePrinterPauseMs);
     return result;
 }
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "api/tagged.h"
+#include "contract/tagged.h"
 
 namespace kmx::commands {
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "api/return_codes.h"
-#include "api/tagged.h"
+#include "contract/return_codes.h"
+#include "contract/tagged.h"
 
 namespace kmx {
 
@@ -14,22 +14,22 @@ bool readPortName(const char* params, std::string& port) {
 int findDeviceBehind(DeviceLookup lookup, HMODULE ownModule, const std::string& port, int& device) {
     device = 0;
     const int result = lookup(ownModule, port, &device);
-    if (device != 0) return kSuccess;  // judged by the id, not the result
-    return result == kModNotFound || result == kProcNotFound ? result : kUnknownPort;
+    if (device != 0) return ERROR_SUCCESS;  // judged by the id, not the result
+    return result == ERROR_MOD_NOT_FOUND || result == ERROR_PROC_NOT_FOUND ? result : ERROR_UNKNOWN_PORT;
 }
 
 int findQueriedDevice(const char* params, DeviceLookup lookup, HMODULE ownModule, int& device) {
     device = 0;
-    if (!params) return kInvalidParameter;
+    if (!params) return ERROR_INVALID_PARAMETER;
     std::string port;
-    if (!readPortName(params, port)) return kInvalidParameter;
+    if (!readPortName(params, port)) return ERROR_INVALID_PARAMETER;
     return findDeviceBehind(lookup, ownModule, port, device);
 }
 
 int findQueriedDevice(const char* params, void* buffer, std::uint32_t size, std::uint32_t* length,
                       DeviceLookup lookup, HMODULE ownModule, int& device) {
     device = 0;
-    if (!params || !buffer || !length) return kInvalidParameter;
+    if (!params || !buffer || !length) return ERROR_INVALID_PARAMETER;
     std::memset(buffer, 0, size);
     *length = 0;
     return findQueriedDevice(params, lookup, ownModule, device);

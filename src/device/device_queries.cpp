@@ -4,9 +4,9 @@
 #include <limits>
 #include <vector>
 
-#include "api/output_buffer.h"
-#include "api/return_codes.h"
-#include "api/tagged.h"
+#include "contract/output_buffer.h"
+#include "contract/return_codes.h"
+#include "contract/tagged.h"
 #include "device/device_commands.h"
 #include "device/device_port.h"
 
@@ -14,7 +14,6 @@ namespace kmx {
 
 namespace {
 
-constexpr int kErrorInvalidData = 13;
 constexpr std::uint32_t kCacheBytes = 2048;
 
 template <std::size_t N>
@@ -67,19 +66,19 @@ int getSupportedUnicode(HMODULE ownModule, const char* params, void* buffer, std
     client.closeScanner(device);
 
     const std::uint32_t header = commands::kUnicodeHeaderBytes;
-    if (result == kInsufficientBuffer) {
+    if (result == ERROR_INSUFFICIENT_BUFFER) {
         *length = *length > header ? *length - header : 0;  // the payload size needed
     } else if (result == 0) {
         if (*length < header) {
             // A reply without its header carries no payload to report.
             *length = 0;
-            return kErrorInvalidData;
+            return ERROR_INVALID_DATA;
         }
         const std::uint32_t payload = *length - header;
         if (payload > size) {
             // The library claims more than the room it was given: never copy past `size`.
             *length = payload;
-            return kInsufficientBuffer;
+            return ERROR_INSUFFICIENT_BUFFER;
         }
         std::memcpy(buffer, reply.data() + header, payload);
         *length = payload;

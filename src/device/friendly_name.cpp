@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "api/output_buffer.h"
-#include "api/return_codes.h"
-#include "api/tagged.h"
+#include "contract/output_buffer.h"
+#include "contract/return_codes.h"
+#include "contract/tagged.h"
 #include "device/device_port.h"
 
 namespace kmx {
@@ -38,10 +38,10 @@ int getDeviceFriendlyName(HMODULE ownModule, const char* params, char* buffer, s
 }
 
 int setDeviceFriendlyName(HMODULE ownModule, const char* params) {
-    if (!params) return kInvalidParameter;
+    if (!params) return ERROR_INVALID_PARAMETER;
     std::string port, name;
-    if (!readPortName(params, port)) return kInvalidParameter;
-    if (!getTag(params, "MDNSNAME", name) || name.empty()) return kInvalidParameter;
+    if (!readPortName(params, port)) return ERROR_INVALID_PARAMETER;
+    if (!getTag(params, "MDNSNAME", name) || name.empty()) return ERROR_INVALID_PARAMETER;
     int device = 0;
     if (const int found = findDeviceBehind(lookupPrinter, ownModule, port, device)) return found;
     KmxClient client(ownModule, "", 0);

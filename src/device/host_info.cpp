@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "api/output_buffer.h"
-#include "api/return_codes.h"
-#include "api/tagged.h"
+#include "contract/output_buffer.h"
+#include "contract/return_codes.h"
+#include "contract/tagged.h"
 #include "comm/kmx_client.h"
 #include "foundation/exception.h"
 #include "foundation/unique.h"
@@ -88,7 +88,7 @@ bool isFourDigitPin(const std::string& pin) {
 }
 
 int getScannerHostInfo(HMODULE ownModule, char* buffer, std::uint32_t size, std::uint32_t* length) {
-    if (!buffer || !length) return kInvalidParameter;
+    if (!buffer || !length) return ERROR_INVALID_PARAMETER;
     RegistryKey64 key = openRecordKey(ownModule);
     std::string record;
     if (!key.getValue(kRecordValue, record)) {
@@ -99,10 +99,10 @@ int getScannerHostInfo(HMODULE ownModule, char* buffer, std::uint32_t size, std:
 }
 
 int setScannerHostInfo(HMODULE ownModule, const char* params) {
-    if (!params) return kInvalidParameter;
+    if (!params) return ERROR_INVALID_PARAMETER;
     std::string ignored;
     for (const char* tag : {"PcName", "PinNumber", "CodePage"})
-        if (!getTag(params, tag, ignored)) return kInvalidParameter;
+        if (!getTag(params, tag, ignored)) return ERROR_INVALID_PARAMETER;
 
     RegistryKey64 key = openRecordKey(ownModule);
     std::string previous;
@@ -116,14 +116,14 @@ int setScannerHostInfo(HMODULE ownModule, const char* params) {
     KmxClient client(ownModule, "", 0);
     if (!port.empty()) {
         int device = 0;
-        if (lookupHid(ownModule, port, &device) != 0) return kSuccess;
+        if (lookupHid(ownModule, port, &device) != 0) return ERROR_SUCCESS;
         const int opened = client.openHid(device);
         client.closeHid(device);
-        if (opened == kDupName) {
+        if (opened == ERROR_DUP_NAME) {
             key.setValue(kRecordValue, previous);
-            return kDupName;
+            return ERROR_DUP_NAME;
         }
-        return kSuccess;
+        return ERROR_SUCCESS;
     }
 
     std::string transport;
@@ -136,14 +136,14 @@ int setScannerHostInfo(HMODULE ownModule, const char* params) {
         const int opened = client.openHid(device);
         client.closeHid(device);
         if (opened == 0) accepted = true;
-        if (opened == kDupName) {
+        if (opened == ERROR_DUP_NAME) {
             key.setValue(kRecordValue, previous);
-            return kDupName;
+            return ERROR_DUP_NAME;
         }
     }
-    if (hostInfoDevices.empty() || accepted) return kSuccess;
+    if (hostInfoDevices.empty() || accepted) return ERROR_SUCCESS;
     key.setValue(kRecordValue, previous);
-    return kGenFailure;
+    return ERROR_GEN_FAILURE;
 }
 
 }  // namespace kmx

@@ -11,8 +11,6 @@ namespace kmx {
 
 namespace {
 
-constexpr int kNotFound = 1168;
-constexpr int kInternalError = 1359;
 
 std::string lowered(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -64,7 +62,7 @@ int Settings::createLocalStore() {
         return 0;
     } catch (const Exception&) {
         ready = false;
-        return kInternalError;
+        return ERROR_INTERNAL_ERROR;
     }
 }
 
@@ -79,7 +77,7 @@ bool Settings::isInbox() {
 
 int Settings::getNetworkTransport(std::string& out) {
     out.clear();
-    int result = kNotFound;
+    int result = ERROR_NOT_FOUND;
     std::vector<std::string> names;
     getValueNames("Transports\\Network", names, Local);
     for (const std::string& name : names) {
@@ -104,7 +102,7 @@ int Settings::getNetworkTransport(std::string& out) {
 int Settings::getSupportedDevices(std::vector<std::string>& out, const char* prefix) {
     const char* subKey = "Runtime\\SupportedDevices\\";
     std::vector<std::string> names;
-    if (!getValueNames(subKey, names, Local)) return kNotFound;
+    if (!getValueNames(subKey, names, Local)) return ERROR_NOT_FOUND;
     const std::string wanted = lowered(prefix ? prefix : "");
     for (const std::string& name : names) {
         unsigned long supported = 0;

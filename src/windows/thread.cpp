@@ -7,10 +7,6 @@
 
 namespace kmx {
 
-namespace {
-constexpr unsigned kInternalError = 1359;
-}
-
 Thread::Thread(Runnable* runnable) : runnable(runnable) {}
 
 Thread::~Thread() {
@@ -44,7 +40,7 @@ unsigned __stdcall Thread::threadEntry(void* record) {
     } catch (const Exception& e) {
         return static_cast<unsigned>(e.getErrorCode());
     } catch (...) {
-        return kInternalError;
+        return ERROR_INTERNAL_ERROR;
     }
 }
 

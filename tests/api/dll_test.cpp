@@ -3,10 +3,12 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <map>
 #include <cctype>
 #include <string>
 #include <vector>
 
+#include "api/export_table.h"
 #include "foundation/unique.h"
 #include "support/paths.h"
 
@@ -36,24 +38,48 @@ protected:
     kmx::UniqueModule library;
 };
 
-TEST_F(LibraryTest, ExportsAreUndecoratedAlphabeticalFromOrdinalOne) {
+struct ExportRow {
+    int ordinal;
+    const char* name;
+    bool built;
+};
+#define KMX_TEST_EXPORT_ROW(ordinal, name, shape, built) {ordinal, #name, built != 0},
+const ExportRow kExportTable[] = {KMX_EXPORT_TABLE(KMX_TEST_EXPORT_ROW)};
+#undef KMX_TEST_EXPORT_ROW
+
+// The export directory is exactly the table's built rows: undecorated names, each at its own
+// fixed ordinal, nothing else, and the names listed alphabetically.
+TEST_F(LibraryTest, ExportDirectoryIsTheExportTable) {
     const auto& dir = directory(IMAGE_DIRECTORY_ENTRY_EXPORT);
     auto exports = at<IMAGE_EXPORT_DIRECTORY>(dir.VirtualAddress);
     auto names = at<DWORD>(exports->AddressOfNames);
     auto ordinals = at<WORD>(exports->AddressOfNameOrdinals);
-    std::vector<std::string> listed;
+    std::map<std::string, DWORD> listed;
+    std::vector<std::string> order;
     for (DWORD i = 0; i < exports->NumberOfNames; ++i) {
         const char* name = at<char>(names[i]);
-        listed.push_back(name);
-        // Name i carries ordinal i + 1: names and ordinals run in the same alphabetical order.
-        EXPECT_EQ(i + 1, ordinals[i] + exports->Base) << name;
-        EXPECT_EQ(::GetProcAddress(library.get(), name),
-                  ::GetProcAddress(library.get(), MAKEINTRESOURCEA(i + 1)));
+        listed[name] = ordinals[i] + exports->Base;
+        order.push_back(name);
     }
-    EXPECT_EQ(1u, exports->Base);
-    EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end())) << "exports out of order";
-    for (const char* required : {"Initialize", "Uninitialize"})
-        EXPECT_NE(listed.end(), std::find(listed.begin(), listed.end(), required)) << required;
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end())) << "names out of order";
+    std::size_t built = 0;
+    for (const ExportRow& row : kExportTable) {
+        SCOPED_TRACE(row.name);
+        const FARPROC byName = ::GetProcAddress(library.get(), row.name);
+        const FARPROC byOrdinal = ::GetProcAddress(library.get(), MAKEINTRESOURCEA(row.ordinal));
+        if (!row.built) {
+            EXPECT_EQ(0u, listed.count(row.name));
+            EXPECT_EQ(nullptr, byOrdinal);
+            continue;
+        }
+        ++built;
+        ASSERT_EQ(1u, listed.count(row.name));
+        EXPECT_EQ(static_cast<DWORD>(row.ordinal), listed[row.name]);
+        EXPECT_NE(nullptr, byName);
+        EXPECT_EQ(byName, byOrdinal);
+    }
+    EXPECT_EQ(built, listed.size()) << "an export that is not in the table";
+    EXPECT_EQ(20u, sizeof kExportTable / sizeof kExportTable[0]);
 }
 
 TEST_F(LibraryTest, ImportsOnlyWindowsSystemLibraries) {

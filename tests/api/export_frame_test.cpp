@@ -5,7 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "api/output_buffer.h"
+#include "contract/output_buffer.h"
 
 using namespace kmx;
 

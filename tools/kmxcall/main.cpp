@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "api/return_codes.h"
+#include "contract/return_codes.h"
 #include "foundation/exception.h"
 #include "foundation/proc_address.h"
 #include "foundation/unique.h"
@@ -170,7 +170,7 @@ int callExport(FARPROC address, const Signature& signature, const Options& optio
 
 void listExports(HMODULE library) {
     for (const Signature* s = kmxcall::allSignatures(); s->name; ++s)
-        std::printf("  %-32s %s\n", s->name,
+        std::printf("  %2d  %-32s %s\n", s->ordinal, s->name,
                     ::GetProcAddress(library, s->name) ? "exported" : "not in this library");
 }
 

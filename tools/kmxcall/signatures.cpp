@@ -1,32 +1,16 @@
 #include "signatures.h"
 
+#include "api/export_table.h"
+
 namespace kmxcall {
 
 namespace {
 
+#define KMX_SIGNATURE_ROW(ordinal, name, shape, built) {#name, Shape::shape, ordinal},
 const Signature kSignatures[] = {
-    {"AddPortKmx", Shape::Params},
-    {"AddProgramFirewallException", Shape::Params},
-    {"CreateP2PExceptions", Shape::None},
-    {"CreateP2PPort", Shape::Params},
-    {"EnableFirewallExceptionsKmx", Shape::Params},
-    {"GetDeviceFriendlyNameKmx", Shape::ParamsText},
-    {"GetINAInfoKmx", Shape::ParamsText},
-    {"GetScannerHostInfoKmx", Shape::Text},
-    {"GetSupportedUnicodeKmx", Shape::ParamsBytes},
-    {"GetWirelessMedallionStateKmx", Shape::ParamsText},
-    {"Initialize", Shape::None},
-    {"RegisterRemoteSubnetsKmx", Shape::Params},
-    {"RemoveProgramFirewallException", Shape::Params},
-    {"SetDeviceFriendlyNameKmx", Shape::Params},
-    {"SetScannerHostInfoKmx", Shape::Params},
-    {"SharePrinter", Shape::Params},
-    {"SwitchAllPrintObjectPortsKmx", Shape::Params},
-    {"Uninitialize", Shape::None},
-    {"VerifyPrinterConnectedKmx", Shape::Params},
-    {"VerifySharedPrinter", Shape::Params},
-    {nullptr, Shape::None},
+    KMX_EXPORT_TABLE(KMX_SIGNATURE_ROW){nullptr, Shape::None, 0},
 };
+#undef KMX_SIGNATURE_ROW
 
 }  // namespace
 

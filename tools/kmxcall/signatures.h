@@ -1,5 +1,4 @@
-// How each export of the library is called. Adding an export to the library means adding its row
-// here; nothing else in the driver changes.
+// How each export of the library is called: the rows of the library's export table.
 #pragma once
 
 #include <string>
@@ -17,6 +16,7 @@ enum class Shape {
 struct Signature {
     const char* name;
     Shape shape;
+    int ordinal;
 };
 
 // The row for `name` (exact, case-sensitive), or null.

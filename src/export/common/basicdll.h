@@ -9,7 +9,7 @@
 #include <string>
 
 #include "foundation/exception.h"
-#include "foundation/logger.h"
+#include "log/logger.h"
 #include "foundation/unique.h"
 
 namespace kmx {

@@ -1,4 +1,4 @@
-#include "foundation/logger.h"
+#include "log/logger.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -268,8 +268,8 @@ TEST(CriticalLogChild, UnnamedLogGoesToAllUsers) {
     KMX_CHILD_ONLY();
     kmx::CriticalLog("", "DebugData", "to all users", ::GetModuleHandleA(nullptr));
     char expanded[MAX_PATH];
-    ::ExpandEnvironmentStringsA("%ALLUSERSPROFILE%\\foun.log", expanded,
-                                MAX_PATH);  // foundation_tests
+    ::ExpandEnvironmentStringsA("%ALLUSERSPROFILE%\\log_.log", expanded,
+                                MAX_PATH);  // log_tests
     const auto lines = wholeLines(expanded);
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(std::string::npos, lines.back().find(" DebugData                 to all users"));

@@ -1,4 +1,4 @@
-#include "api/tagged.h"
+#include "contract/tagged.h"
 
 #include <cstdint>
 

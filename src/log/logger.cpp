@@ -1,4 +1,4 @@
-#include "foundation/logger.h"
+#include "log/logger.h"
 
 #include <algorithm>
 #include <cctype>
