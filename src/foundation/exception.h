@@ -50,6 +50,11 @@ std::string systemErrorText(int code);
 
 }  // namespace kmx
 
-// Raise sites name only what failed and the code; the source location comes from here.
-#define KMX_THROW(ExceptionType, message, code) \
-    throw ExceptionType((message), static_cast<int>(code), __FILE__, __LINE__)
+// Raise sites name only what failed and the code; the source location comes from here. The code
+// is taken before the message is built: building it may allocate, and allocating may change the
+// thread's last error that `code` is so often read from.
+#define KMX_THROW(ExceptionType, message, code)                           \
+    do {                                                                  \
+        const int kmxThrownCode = static_cast<int>(code);                 \
+        throw ExceptionType((message), kmxThrownCode, __FILE__, __LINE__); \
+    } while (false)

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "foundation/exception.h"
+#include "foundation/module_path.h"
 #include "windows/mutex.h"
 
 namespace kmx {
@@ -16,11 +17,6 @@ constexpr int kCriticalLevel = 1;
 constexpr int kCriticalNameWidth = 25;
 constexpr unsigned kOptionMaxAgeMs = 5000;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE;
-
-std::string fileNameOf(const std::string& path) {
-    const std::size_t slash = path.rfind('\\');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::string padded(std::string name, int width) {
     if (static_cast<int>(name.size()) < width) name.append(width - name.size(), ' ');
@@ -102,9 +98,12 @@ void BasicLogger::append(const std::string& line) {
                                   fileSecurity.getSecurityAttributes(), OPEN_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return;  // the line is lost; logging never fails the caller
-    if (lock)
-        ::SetFilePointer(file.get(), static_cast<LONG>(::GetFileSize(file.get(), nullptr)), nullptr,
-                         FILE_BEGIN);
+    if (lock) {
+        // Relative to the end, with the high word: a position read as 32 bits would wrap past
+        // 2 GiB and put the line over the start of the file.
+        LONG high = 0;
+        ::SetFilePointer(file.get(), 0, &high, FILE_END);
+    }
     DWORD written = 0;
     ::WriteFile(file.get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
 }
@@ -160,9 +159,9 @@ std::string criticalLogFile(const std::string& logName, HMODULE module) {
     char expanded[MAX_PATH] = {};
     const DWORD n = ::ExpandEnvironmentStringsA("%ALLUSERSPROFILE%\\", expanded, MAX_PATH);
     const std::string folder = n == 0 || n > MAX_PATH ? std::string() : std::string(expanded);
-    char path[260] = {};
-    if (::GetModuleFileNameA(module, path, sizeof path) == 0)
-        KMX_THROW(Win32Exception, "CriticalLog(): GetModuleFileName failed", 0);
+    std::string path;
+    if (!moduleFileName(module, path))
+        KMX_THROW(Win32Exception, "CriticalLog(): GetModuleFileName failed", ::GetLastError());
     std::string name = fileNameOf(path);
     std::transform(name.begin(), name.end(), name.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });

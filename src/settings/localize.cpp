@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "foundation/exception.h"
+#include "foundation/module_path.h"
 #include "foundation/unique.h"
 #include "settings/brand_table.h"
 
@@ -49,11 +50,11 @@ std::string scopeKeyOf(HMODULE module, int scope) {
 
 int GetLocalId(HMODULE module, char* out) {
     if (!out) return 0;
-    char path[kPathBytes] = {};
-    if (::GetModuleFileNameA(module, path, kPathBytes) == 0) return 0;
-    for (char* c = path; *c; ++c) *c = asciiLower(*c);
-    const char* slash = std::strrchr(path, '\\');
-    ::lstrcpynA(out, slash ? slash + 1 : path, 5);
+    std::string path;
+    if (!moduleFileName(module, path)) return 0;
+    std::string name = fileNameOf(path).substr(0, 4);
+    for (char& c : name) c = asciiLower(c);
+    std::strcpy(out, name.c_str());
     return 1;
 }
 
@@ -120,12 +121,13 @@ Localize* Localize::getInstance() {
 }
 
 Localize::Localize(HMODULE module) : module(module) {
-    char path[kPathBytes];
-    if (::GetModuleFileNameA(module, path, kPathBytes) == 0)
-        KMX_THROW(Win32Exception, "Localize::Localize(): GetModuleFileName failed", 0);
+    std::string path;
+    if (!moduleFileName(module, path))
+        KMX_THROW(Win32Exception, "Localize::Localize(): GetModuleFileName failed",
+                  ::GetLastError());
     char id[kPathBytes] = {};
     if (!GetLocalId(module, id))
-        KMX_THROW(Win32Exception, "Localize::Localize(): GetLocalId failed", 0);
+        KMX_THROW(Win32Exception, "Localize::Localize(): GetLocalId failed", ::GetLastError());
     localId = id;
     brandKey = fill(GetBrandKey, module);
     productKey = fill(GetProductKey, module);

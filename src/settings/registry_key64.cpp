@@ -12,6 +12,12 @@ namespace {
 
 const char kWrongType[] = " : incorrect value type";
 
+// A read that worked but found a value of another type is a failure all the same: it must not
+// travel as code 0, which the caller would take for success.
+LONG failureCode(LONG status) {
+    return status != ERROR_SUCCESS ? status : ERROR_INVALID_DATA;
+}
+
 // Trees are walked and deleted in the view the instances create them in: the 64-bit view under
 // WOW64. RegDeleteKeyExA exists wherever WOW64 does; older systems never get here.
 REGSAM viewFlag() {
@@ -123,7 +129,7 @@ bool RegistryKey64::getValue(const std::string& name, unsigned long& out) {
     if (status != ERROR_SUCCESS || type != REG_DWORD)
         KMX_THROW(Win32Exception,
                   "RegistryKey64::getValue(ulong)" + name + (type != REG_DWORD ? kWrongType : ""),
-                  status);
+                  failureCode(status));
     out = value;
     return true;
 }
@@ -135,7 +141,7 @@ bool RegistryKey64::getValue(const std::string& name, std::string& out) {
     if (status != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ))
         KMX_THROW(Win32Exception,
                   "RegistryKey64::getValue(string) " + name + (type != REG_SZ ? kWrongType : ""),
-                  status);
+                  failureCode(status));
     std::vector<char> stored(size);
     const LONG again = ::RegQueryValueExA(key.get(), name.c_str(), nullptr, nullptr,
                                           reinterpret_cast<BYTE*>(stored.data()), &size);
@@ -162,7 +168,7 @@ bool RegistryKey64::getValue(const std::string& name, std::vector<std::uint8_t>&
     if (status != ERROR_SUCCESS || type != REG_BINARY)
         KMX_THROW(Win32Exception,
                   "RegistryKey64::getValue(binary)" + name + (type != REG_BINARY ? kWrongType : ""),
-                  status);
+                  failureCode(status));
     stored.resize(std::min<std::size_t>(size, stored.size()));
     out = std::move(stored);
     return true;
@@ -221,8 +227,10 @@ LONG RegistryKey64::recurseDeleteKey(const std::string& subKey, HKEY parentKey) 
         if (status == ERROR_FILE_NOT_FOUND) return ERROR_FILE_NOT_FOUND;
         if (status != ERROR_SUCCESS)
             KMX_THROW(Win32Exception, "RegistryKey64::recurseDeleteKey() RegOpenKey()", status);
-        // Children are deleted from index 0 on; a SOFTWARE child survives its own deletion
-        // (emptied, kept), so the walk steps past it to the next index.
+        // Children are deleted from index 0 on. A child that survives its own deletion steps the
+        // walk to the next index, so the walk always ends: a SOFTWARE child (emptied, kept by
+        // design) and one that cannot be opened by its enumerated name (a name without an ANSI
+        // form comes back with '?' in it). The parent's own deletion then reports the survivor.
         DWORD index = 0;
         for (;;) {
             char child[256];
@@ -231,8 +239,7 @@ LONG RegistryKey64::recurseDeleteKey(const std::string& subKey, HKEY parentKey) 
                                 nullptr) != ERROR_SUCCESS)
                 break;
             const std::string name(child, size);
-            recurseDeleteKey(name, opened.get());
-            if (isSoftware(name)) ++index;
+            if (recurseDeleteKey(name, opened.get()) != ERROR_SUCCESS || isSoftware(name)) ++index;
         }
     }
     if (isSoftware(subKey)) return ERROR_SUCCESS;

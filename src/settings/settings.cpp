@@ -87,6 +87,9 @@ int Settings::getNetworkTransport(std::string& out) {
         }
     }
     if (!out.empty()) return result;
+    // The transport is a 32-bit DLL loaded into 32-bit processes like this one. Under WOW64 the
+    // system directory named here is System32, and file-system redirection makes the check look
+    // in SysWOW64, where such DLLs are installed: the folder this process would load it from.
     char system[261] = {};
     ::GetSystemDirectoryA(system, sizeof system);
     const std::string prefix = std::string(system) + "\\" + localize->getLocalId();
@@ -127,7 +130,10 @@ bool Settings::deleteStore() {
     try {
         RegistryKey64 local(localRoot, false, HKEY_LOCAL_MACHINE, kKeyWriteAccess);
         local.getChildrenNames(others, 100);
-    } catch (const Win32Exception&) {
+    } catch (const Win32Exception& e) {
+        // Only a missing Local key means "no other program". A list that cannot be read might
+        // hide one, and the family key holds its settings too: keep it, and say why.
+        if (e.getErrorCode() != ERROR_FILE_NOT_FOUND) throw;
         others.clear();
     }
     if (!others.empty()) return false;  // another program's Local scope

@@ -20,7 +20,10 @@ HANDLE Event::createEvent(SECURITY_ATTRIBUTES* attributes, bool manualReset, boo
                           const std::string& eventName) {
     HANDLE created = ::CreateEventA(attributes, manualReset, initialState,
                                     eventName.empty() ? nullptr : eventName.c_str());
-    if (!created) throw Win32Exception("Event::createEvent() failed", ::GetLastError(), "", 0);
+    if (!created) {
+        const DWORD error = ::GetLastError();
+        throw Win32Exception("Event::createEvent() failed", static_cast<int>(error), "", 0);
+    }
     return created;
 }
 

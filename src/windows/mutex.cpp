@@ -50,10 +50,20 @@ bool Mutex::acquire(DWORD milliseconds) {
 
 void Mutex::release() {
     if (::GetCurrentThreadId() != ownerThreadId) return;
-    while (holdCount > 0) {
-        --holdCount;
-        if (!::ReleaseMutex(handle.get()))
-            KMX_THROW(Win32Exception, "Mutex::release() ReleaseMutex failed", ::GetLastError());
+    // The count and the owner belong to whoever holds the system mutex. Once the last
+    // ReleaseMutex returns, the next owner may already have written both, so this thread takes
+    // its own count and forgets itself as owner before giving up the first hold.
+    unsigned holds = holdCount;
+    holdCount = 0;
+    ownerThreadId = 0;
+    for (; holds > 0; --holds) {
+        if (!::ReleaseMutex(handle.get())) {
+            const DWORD error = ::GetLastError();
+            // Still the owner of the holds not given up.
+            holdCount = holds;
+            ownerThreadId = ::GetCurrentThreadId();
+            KMX_THROW(Win32Exception, "Mutex::release() ReleaseMutex failed", error);
+        }
     }
 }
 

@@ -18,7 +18,10 @@ void Thread::start() {
     startRecord.reset(new StartRecord{runnable, &started});
     const std::uintptr_t created =
         ::_beginthreadex(nullptr, stackSize, &Thread::threadEntry, startRecord.get(), 0, &threadId);
-    if (created == 0) throw Win32Exception("Thread::start()", ::GetLastError(), "", 0);
+    if (created == 0) {
+        const DWORD error = ::GetLastError();
+        throw Win32Exception("Thread::start()", static_cast<int>(error), "", 0);
+    }
     handle.reset(reinterpret_cast<HANDLE>(created));
     ::SetThreadPriority(handle.get(), priority);
     started.wait(INFINITE);

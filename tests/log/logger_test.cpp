@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/unique.h"
 #include "support/child_process.h"
 #include "windows/event.h"
 
@@ -193,6 +194,70 @@ TEST_F(LoggerTest, ThreadsOfOneProcessLogWholeLines) {
         });
     for (auto& thread : threads) thread.join();
     EXPECT_EQ(2000u, wholeLines(path).size());
+}
+
+// Threads sharing one logger hand its mutex to each other all the time. Each must give up exactly
+// its own holds: a thread that took the next owner's count would leave the mutex held for good
+// by a thread that is still alive (alive, so the system never abandons it).
+TEST_F(LoggerTest, ThreadsThatStayAliveLeaveTheMutexFree) {
+    BasicLogger shared(path.c_str(), 25);
+    ASSERT_TRUE(shared.hasLock());
+    kmx::Event finish(true, false, "", false);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&, t] {
+            LoggerComponent source("thread" + std::to_string(t));
+            for (int i = 0; i < 300; ++i) shared.log(source, 1, "line " + std::to_string(i));
+            finish.wait(INFINITE);
+        });
+    // Every thread is done logging once the file holds all lines; then the mutex must be free.
+    for (int waited = 0; wholeLines(path).size() < 2400u && waited < 600; ++waited) ::Sleep(50);
+    const std::string name = "QVLOG_" + path.substr(path.rfind('\\') + 1);
+    kmx::UniqueHandle other(::OpenMutexA(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, name.c_str()));
+    ASSERT_TRUE(other) << ::GetLastError();
+    const DWORD waitResult = ::WaitForSingleObject(other.get(), 10000);
+    EXPECT_EQ(WAIT_OBJECT_0, waitResult) << "a live thread still holds the log mutex";
+    if (waitResult == WAIT_OBJECT_0) ::ReleaseMutex(other.get());
+    finish.set();
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(2400u, wholeLines(path).size());
+}
+
+// Past 2 GiB a 32-bit file position no longer reaches the end: lines must still be appended
+// there, never written over the start of the file.
+TEST_F(LoggerTest, ALogOfTwoGigabytesAndMoreStillGrowsAtItsEnd) {
+    const LONGLONG existing = (2LL << 30) + 4096;
+    {
+        kmx::UniqueFile file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                           FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(file);
+        DWORD written = 0;
+        ASSERT_TRUE(::WriteFile(file.get(), "HEAD", 4, &written, nullptr));
+        LARGE_INTEGER end;
+        end.QuadPart = existing;
+        ASSERT_TRUE(::SetFilePointerEx(file.get(), end, nullptr, FILE_BEGIN));
+        ASSERT_TRUE(::SetEndOfFile(file.get()));  // sparse on the host: no real 2 GiB written
+    }
+    BasicLogger logger(path.c_str(), 25);
+    LoggerComponent source("big");
+    logger.log(source, 1, "at the end");
+
+    kmx::UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(file);
+    char head[4] = {};
+    DWORD read = 0;
+    ASSERT_TRUE(::ReadFile(file.get(), head, 4, &read, nullptr));
+    EXPECT_EQ("HEAD", std::string(head, 4));
+    LARGE_INTEGER size;
+    ASSERT_TRUE(::GetFileSizeEx(file.get(), &size));
+    ASSERT_GT(size.QuadPart, existing);
+    LARGE_INTEGER at;
+    at.QuadPart = existing;
+    ASSERT_TRUE(::SetFilePointerEx(file.get(), at, nullptr, FILE_BEGIN));
+    std::string tail(static_cast<std::size_t>(size.QuadPart - existing), '\0');
+    ASSERT_TRUE(::ReadFile(file.get(), &tail[0], static_cast<DWORD>(tail.size()), &read, nullptr));
+    EXPECT_NE(std::string::npos, tail.find(" big                       at the end\r\n")) << tail;
 }
 
 // Writers in separate processes: every line whole, none lost.

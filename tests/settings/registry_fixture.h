@@ -19,8 +19,20 @@ protected:
         return std::string("Software\\KmxTests\\Settings\\") + info->test_suite_name() + "." +
                info->name();
     }
+    // Both views: a test that wrote the 32-bit view by mistake must not fail later runs. The
+    // system's own tree deletion, so that whatever the test left (names without an ANSI form
+    // too) goes.
     void TearDown() override {
-        kmx::RegistryKey64::recurseDeleteKey(scratch(), kmx::RootKey{HKEY_LOCAL_MACHINE});
+        for (REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) deleteTree(scratch(), view);
+    }
+    static void deleteTree(const std::string& path, REGSAM view) {
+        const std::size_t slash = path.rfind('\\');
+        HKEY parent = nullptr;
+        if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.substr(0, slash).c_str(), 0,
+                            KEY_ALL_ACCESS | view, &parent) != ERROR_SUCCESS)
+            return;
+        ::RegDeleteTreeA(parent, path.substr(slash + 1).c_str());
+        ::RegCloseKey(parent);
     }
 
     // Raw writes, past the class under test, in the 64-bit view the class uses.

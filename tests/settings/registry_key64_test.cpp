@@ -41,7 +41,7 @@ TEST_F(RegistryKey64Test, UnsignedReads) {
     const struct {
         const char* name;
         int code;
-    } wrong[] = {{"short", 0}, {"long", 234}};
+    } wrong[] = {{"short", ERROR_INVALID_DATA}, {"long", ERROR_MORE_DATA}};
     for (const auto& w : wrong) {
         std::string message;
         EXPECT_EQ(w.code, raisedCode([&] { key.getValue(w.name, value); }, &message)) << w.name;
@@ -76,7 +76,7 @@ TEST_F(RegistryKey64Test, StringReads) {
     EXPECT_FALSE(key.getValue("missing", value));
     EXPECT_EQ("untouched", value);
     std::string message;
-    EXPECT_EQ(0, raisedCode([&] { key.getValue("number", value); }, &message));
+    EXPECT_EQ(ERROR_INVALID_DATA, raisedCode([&] { key.getValue("number", value); }, &message));
     EXPECT_EQ("RegistryKey64::getValue(string) number : incorrect value type", message);
 }
 
@@ -97,7 +97,7 @@ TEST_F(RegistryKey64Test, ByteReadsAndWrites) {
     EXPECT_FALSE(key.getValue("missing", out));  // any value it cannot query: false
     EXPECT_EQ(std::vector<std::uint8_t>{9}, out);
     std::string message;
-    EXPECT_EQ(0, raisedCode([&] { key.getValue("text", out); }, &message));
+    EXPECT_EQ(ERROR_INVALID_DATA, raisedCode([&] { key.getValue("text", out); }, &message));
     EXPECT_EQ("RegistryKey64::getValue(binary)text : incorrect value type", message);
 }
 
@@ -163,6 +163,23 @@ TEST_F(RegistryKey64Test, RecurseDeleteKey) {
     EXPECT_FALSE(keyExists(scratch() + "\\tree"));
     EXPECT_EQ(2, RegistryKey64::recurseDeleteKey("tree", parent.get()));
     EXPECT_TRUE(RegistryKey64::recurseDeleteKey(scratch() + "\\tree", RootKey{HKEY_LOCAL_MACHINE}));
+}
+
+// A child whose name has no ANSI form is enumerated as '?' text that opens nothing: the walk
+// must step past it and end, deleting what it can and reporting the parent it could not delete.
+TEST_F(RegistryKey64Test, RecurseDeleteKeyEndsOnANameWithoutAnAnsiForm) {
+    { RegistryKey64 plain(scratch() + "\\tree\\plain", true, HKEY_LOCAL_MACHINE, kKeyWriteAccess); }
+    const std::string tree = scratch() + "\\tree\\";
+    const std::wstring wide = std::wstring(tree.begin(), tree.end()) + L"\x4E00\x4E8C";
+    HKEY unnamed = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, wide.c_str(), 0, nullptr, 0,
+                                               KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr,
+                                               &unnamed, nullptr));
+    ::RegCloseKey(unnamed);
+    RegistryKey64 parent(scratch(), false, HKEY_LOCAL_MACHINE, kKeyWriteAccess);
+    EXPECT_NE(-1, raisedCode([&] { RegistryKey64::recurseDeleteKey("tree", parent.get()); }))
+        << "a parent whose child survived was reported deleted";
+    EXPECT_FALSE(keyExists(scratch() + "\\tree\\plain"));
 }
 
 TEST_F(RegistryKey64Test, NineXCreatesOneLevelAtATime) {

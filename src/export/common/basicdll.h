@@ -39,10 +39,12 @@ public:
     // when the library lacks the function. The binding stays valid.
     FARPROC getProcAddress(const std::string& procedureName) const {
         FARPROC address = ::GetProcAddress(module, procedureName.c_str());
-        if (!address)
+        if (!address) {
+            const DWORD error = ::GetLastError();  // before the message allocates
             throw Win32Exception(
                 "BasicDll<Handler>::getProcAddress() Unable to get proc address=" + procedureName,
-                static_cast<int>(::GetLastError()), "basicdll", __LINE__);
+                static_cast<int>(error), "basicdll", __LINE__);
+        }
         return address;
     }
 
@@ -90,13 +92,25 @@ public:
         auto entry = loaded ? moduleTable().find(loaded) : moduleTable().end();
         const int users = entry == moduleTable().end() ? 0 : entry->second;
         if (users < 1) {
-            loaded = ::LoadLibraryA(name.c_str());
-            if (!loaded)
+            // Owned until the count is recorded: a handler or a table insertion that throws
+            // must not leave the load behind.
+            UniqueModule owned(::LoadLibraryA(name.c_str()));
+            if (!owned) {
+                const DWORD error = ::GetLastError();  // before the message allocates
                 throw Win32Exception("BasicDll<Handler>::init() Unable to load DLL=" + name,
-                                     static_cast<int>(::GetLastError()), "basicdll", __LINE__);
-            module = loaded;
-            moduleTable()[loaded] = 0;
-            handler.onLoad(this);
+                                     static_cast<int>(error), "basicdll", __LINE__);
+            }
+            module = owned.get();
+            try {
+                handler.onLoad(this);
+                moduleTable()[module] = 1;
+            } catch (...) {
+                moduleTable().erase(module);
+                module = nullptr;
+                throw;  // `owned` frees the load
+            }
+            static_cast<void>(owned.take());  // the binding owns it from here
+            return;
         }
         module = loaded;
         ++moduleTable()[loaded];
