@@ -18,12 +18,15 @@ extern HMODULE ownModule;
 
 // Runs `worker` and turns whatever it throws into a number: the Exception family into its own
 // code, memory exhaustion into ERROR_NOT_ENOUGH_MEMORY, anything else into ERROR_INTERNAL_ERROR.
+// A failure never becomes 0: an exception whose code is 0 (a logical failure with no system
+// error behind it) answers ERROR_INTERNAL_ERROR.
 template <class Worker>
 int runGuarded(Worker&& worker) noexcept {
     try {
         return worker();
     } catch (const Exception& e) {
-        return e.getErrorCode();
+        const int code = e.getErrorCode();
+        return code != ERROR_SUCCESS ? code : ERROR_INTERNAL_ERROR;
     } catch (const std::bad_alloc&) {
         return ERROR_NOT_ENOUGH_MEMORY;
     } catch (...) {

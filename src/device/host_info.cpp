@@ -6,6 +6,7 @@
 #include "contract/return_codes.h"
 #include "contract/tagged.h"
 #include "comm/kmx_client.h"
+#include "device/device_port.h"
 #include "foundation/exception.h"
 #include "foundation/unique.h"
 #include "settings/localize.h"
@@ -60,6 +61,48 @@ int __cdecl collectHostInfoDevice(int, int deviceId) {
     return 0;
 }
 
+// The record as it was before a set, put back unless the new one is kept: on the failure paths
+// and when anything raises in between. Without a previous record the value is deleted, so that
+// the next get builds the default again rather than handing scanners an empty name.
+class RecordRollback {
+public:
+    explicit RecordRollback(RegistryKey64& key) : key(key) {
+        hadRecord = key.getValue(kRecordValue, previous);
+    }
+    RecordRollback(const RecordRollback&) = delete;
+    RecordRollback& operator=(const RecordRollback&) = delete;
+    ~RecordRollback() {
+        if (!armed) return;
+        try {
+            putBack();
+        } catch (const Exception&) {
+            // Already failing with another error, which the caller gets.
+        }
+    }
+    int keep() {
+        armed = false;
+        return ERROR_SUCCESS;
+    }
+    // Puts the previous record back and answers `code`; a registry failure raises instead.
+    int restore(int code) {
+        armed = false;
+        putBack();
+        return code;
+    }
+
+private:
+    void putBack() {
+        if (hadRecord)
+            key.setValue(kRecordValue, previous);
+        else
+            key.deleteValue(kRecordValue);
+    }
+    RegistryKey64& key;
+    std::string previous;
+    bool hadRecord = false;
+    bool armed = true;
+};
+
 }  // namespace
 
 std::string hexEncode(const std::string& text) {
@@ -105,45 +148,43 @@ int setScannerHostInfo(HMODULE ownModule, const char* params) {
         if (!getTag(params, tag, ignored)) return ERROR_INVALID_PARAMETER;
 
     RegistryKey64 key = openRecordKey(ownModule);
-    std::string previous;
-    key.getValue(kRecordValue, previous);
     std::string port;
     getTag(params, "PORTNAME", port);
     std::string record = params;
     removeTag(record, "PORTNAME");
+    RecordRollback rollback(key);
     key.setValue(kRecordValue, record);
 
     KmxClient client(ownModule, "", 0);
     if (!port.empty()) {
         int device = 0;
-        if (lookupHid(ownModule, port, &device) != 0) return ERROR_SUCCESS;
+        const int found = findDeviceBehind(lookupHid, ownModule, port, device);
+        // The scanner cannot be told when the client library is missing or incomplete: the
+        // record must not stay as if it had been presented.
+        if (found == ERROR_MOD_NOT_FOUND || found == ERROR_PROC_NOT_FOUND)
+            return rollback.restore(found);
+        if (found != 0) return rollback.keep();  // no scanner behind the port: kept for later
         const int opened = client.openHid(device);
         client.closeHid(device);
-        if (opened == ERROR_DUP_NAME) {
-            key.setValue(kRecordValue, previous);
-            return ERROR_DUP_NAME;
-        }
-        return ERROR_SUCCESS;
+        return opened == ERROR_DUP_NAME ? rollback.restore(ERROR_DUP_NAME) : rollback.keep();
     }
 
     std::string transport;
     Settings().getNetworkTransport(transport);
     Lock lock(enumerationLock());
     hostInfoDevices.clear();
-    client.enumHids(transport.c_str(), 0, &collectHostInfoDevice);
+    const int enumerated = client.enumHids(transport.c_str(), 0, &collectHostInfoDevice);
+    // Without a list of scanners, "no scanner refused it" would be a guess.
+    if (enumerated != 0 && hostInfoDevices.empty()) return rollback.restore(enumerated);
     bool accepted = false;
     for (int device : hostInfoDevices) {
         const int opened = client.openHid(device);
         client.closeHid(device);
         if (opened == 0) accepted = true;
-        if (opened == ERROR_DUP_NAME) {
-            key.setValue(kRecordValue, previous);
-            return ERROR_DUP_NAME;
-        }
+        if (opened == ERROR_DUP_NAME) return rollback.restore(ERROR_DUP_NAME);
     }
-    if (hostInfoDevices.empty() || accepted) return ERROR_SUCCESS;
-    key.setValue(kRecordValue, previous);
-    return ERROR_GEN_FAILURE;
+    if (hostInfoDevices.empty() || accepted) return rollback.keep();
+    return rollback.restore(ERROR_GEN_FAILURE);
 }
 
 }  // namespace kmx

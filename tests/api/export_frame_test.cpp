@@ -36,7 +36,9 @@ TEST(ExportFrameTest, TurnsEveryFailureIntoANumber) {
         {[] { return 52; }, 52},  // a worker's own result passes unchanged
         {[] { return 66; }, 66},
         {[]() -> int { KMX_THROW(Win32Exception, "x", 5); }, 5},
-        {[]() -> int { KMX_THROW(Win32Exception, "x", 0); }, 0},
+        // A failure that carries no code is still a failure: never 0.
+        {[]() -> int { KMX_THROW(Win32Exception, "x", 0); }, 1359},
+        {[]() -> int { throw Exception("logical", 0, "", 0); }, 1359},
         {[]() -> int { KMX_THROW(WinSockException, "x", 10054); }, 10054},
         {[]() -> int { throw Exception("x", 87, "", 0); }, 87},
         {[]() -> int { throw std::bad_alloc(); }, 8},

@@ -12,6 +12,7 @@
 using kmxtest::callOut;
 using kmxtest::DeviceExportTest;
 using kmxtest::LoadedLibrary;
+using kmxtest::RenamedLibrary;
 using kmxtest::ScopedCopy;
 using kmxtest::SimulatedDevices;
 
@@ -116,25 +117,6 @@ TEST_F(DeviceLibraryTest, HiddenDeviceIsFoundByTheDiscoveryRetry) {
 }
 
 // The library as another product would ship it: renamed, with a client library of that name.
-class RenamedLibrary {
-public:
-    RenamedLibrary(const std::string& fileName, const char* clientLibrary)
-        : library_(kmxtest::libraryPath(), kmxtest::binDir() + fileName) {
-        // The first four characters of the file name, whatever they are ("wq.d" for wq.dll).
-        const std::string prefix = fileName.substr(0, 4);
-        if (clientLibrary)
-            client_.reset(new ScopedCopy(kmxtest::binDir() + clientLibrary,
-                                         kmxtest::binDir() + prefix + "dvcm.dll"));
-        loaded_.reset(new LoadedLibrary(library_.path()));
-    }
-    const LoadedLibrary& operator*() const { return *loaded_; }
-
-private:
-    ScopedCopy library_;
-    std::unique_ptr<ScopedCopy> client_;
-    std::unique_ptr<LoadedLibrary> loaded_;
-};
-
 std::string simulator(const char* variant) {
     return variant ? std::string("kmxsim-") + variant + ".dll"
                    : std::string(KMX_DLL_FILE).substr(0, 4) + "dvcm.dll";

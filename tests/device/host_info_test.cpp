@@ -241,14 +241,56 @@ TEST_F(HostInfoTest, ScannersThatRefuseTheNameRestoreThePreviousRecord) {
     }
 }
 
-TEST_F(HostInfoTest, RestoringWithoutAPreviousRecordLeavesAnEmptyOne) {
+// Without a previous record there is nothing to put back: the value goes, and the next get
+// builds this computer's default again instead of handing scanners an empty name.
+TEST_F(HostInfoTest, RestoringWithoutAPreviousRecordRemovesIt) {
     EXPECT_EQ(52, set("<PORTNAME>DUP</PORTNAME><PcName>n</PcName><PinNumber>1</PinNumber>"
                       "<CodePage>1</CodePage>"));
-    EXPECT_EQ("", stored());
+    EXPECT_EQ("<none>", stored());
     auto r = get();
     EXPECT_EQ(0, r.result);
-    EXPECT_EQ("", r.text);
-    EXPECT_EQ(1u, r.length);
+    EXPECT_NE(std::string::npos, r.text.find("<PinNumber>6913</PinNumber>")) << r.text;
+    EXPECT_EQ(r.text, stored());
+}
+
+// When the scanners cannot be reached because the client library is missing or incomplete, the
+// caller learns it (as from every device export) and the record is not left as if presented.
+TEST_F(HostInfoTest, ClientLibraryProblemsAreReportedAndTheRecordRestored) {
+    const char* record = "<PcName>n</PcName><PinNumber>1</PinNumber><CodePage>1</CodePage>";
+    const struct {
+        const char* fileName;  // "nv..." keeps the family, and so the record's key
+        const char* client;
+        const char* port;
+        int result;
+    } cases[] = {
+        {"nvx1inst.dll", nullptr, "P1", ERROR_MOD_NOT_FOUND},
+        {"nvx2inst.dll", nullptr, "", ERROR_MOD_NOT_FOUND},
+        {"nvx3inst.dll", "kmxsim-without-device-io.dll", "", ERROR_PROC_NOT_FOUND},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        store("previous");
+        kmxtest::RenamedLibrary renamed(c.fileName, c.client);
+        const std::string params =
+            (*c.port ? std::string("<PORTNAME>") + c.port + "</PORTNAME>" : std::string()) + record;
+        EXPECT_EQ(c.result, (*renamed).params("SetScannerHostInfoKmx")(params.c_str()));
+        EXPECT_EQ("previous", stored());
+    }
+}
+
+// A record of another type is not a record: both exports say so and neither replaces it.
+TEST_F(HostInfoTest, ARecordOfAnotherTypeAnswers13AndStays) {
+    {
+        RegistryKey64 key(kRecordKey, true, HKEY_LOCAL_MACHINE, kmx::kKeyWriteAccess);
+        key.setValue("HostInfo1", 1234ul);
+    }
+    EXPECT_EQ(ERROR_INVALID_DATA, get().result);
+    EXPECT_EQ(ERROR_INVALID_DATA,
+              set("<PcName>n</PcName><PinNumber>1</PinNumber><CodePage>1</CodePage>"));
+    RegistryKey64 key(kRecordKey, false, HKEY_LOCAL_MACHINE, KEY_READ);
+    unsigned long value = 0;
+    EXPECT_TRUE(key.getValue("HostInfo1", value));
+    EXPECT_EQ(1234ul, value);
 }
 
 TEST_F(HostInfoTest, RegistryFailureReachesTheCallerAndWritesNothing) {
