@@ -121,8 +121,13 @@ int exchange(Call& call, const Args& a) {  // client, device, command, count, re
     if (!a[2] || !a[4] || !a[6]) return call.result(ERROR_INVALID_PARAMETER);
     const Bytes command(pointer<const std::uint8_t>(a[2]),
                         pointer<const std::uint8_t>(a[2]) + a[3]);
-    auto reply = kmxsim::replyTo(*d, command);
     std::uint32_t& length = *pointer<std::uint32_t>(a[6]);
+    auto failed = d->commandFailures.find(kmxsim::toHex(command.data(), command.size()));
+    if (failed != d->commandFailures.end()) {
+        length = 0;
+        return call.result(failed->second);
+    }
+    auto reply = kmxsim::replyTo(*d, command);
     if (!reply) {
         length = 0;
         return call.result(ERROR_INVALID_FUNCTION);

@@ -87,6 +87,10 @@ Device deviceOf(const json& j, int id) {
         for (const auto& [command, reply] : j.at("replies").items())
             d.replies[toHex(parseHex(command).data(), parseHex(command).size())] =
                 parseHex(reply.get<std::string>());
+    if (j.contains("commandFailures"))
+        for (const auto& [command, code] : j.at("commandFailures").items())
+            d.commandFailures[toHex(parseHex(command).data(), parseHex(command).size())] =
+                code.get<int>();
     d.failures = failuresOf(j);
     return d;
 }

@@ -43,6 +43,8 @@ struct Device {
     bool refusesHostInfo = false;
     // Raw replies by command, as lower-case hex without spaces; they win over the built ones.
     std::map<std::string, Bytes> replies;
+    // Exchanges of one command (lower-case hex) that answer this result instead of a reply.
+    std::map<std::string, int> commandFailures;
     // Function name -> result the device answers instead of working.
     std::map<std::string, int> failures;
 };

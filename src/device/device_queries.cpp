@@ -29,6 +29,13 @@ struct Reply {
     std::uint32_t length = 0;
 };
 
+// The client library answers 122 when a reply does not fit the fixed buffer a query gives it.
+// Such a reply is malformed; passed on, the 122 would tell the caller its own buffer was too
+// small, with a length that means nothing.
+int readable(int exchangeResult) {
+    return exchangeResult == ERROR_INSUFFICIENT_BUFFER ? ERROR_INVALID_DATA : exchangeResult;
+}
+
 // One network query of the INA set; a failed or malformed answer leaves its condition false.
 struct NetworkAnswer {
     int result;
@@ -67,7 +74,13 @@ int getSupportedUnicode(HMODULE ownModule, const char* params, void* buffer, std
 
     const std::uint32_t header = commands::kUnicodeHeaderBytes;
     if (result == ERROR_INSUFFICIENT_BUFFER) {
-        *length = *length > header ? *length - header : 0;  // the payload size needed
+        // The room given was the caller's size plus the header, so a claim of more than that
+        // is the caller's buffer being too small; anything else is a reply without meaning.
+        if (*length <= capacity) {
+            *length = 0;
+            return ERROR_INVALID_DATA;
+        }
+        *length -= header;  // the payload size needed
     } else if (result == 0) {
         if (*length < header) {
             // A reply without its header carries no payload to report.
@@ -102,7 +115,7 @@ int getInaInfo(HMODULE ownModule, const char* params, char* buffer, std::uint32_
                                    ina.bytes.data(), ina.capacity(), &ina.length);
     if (inaResult != 0 || !commands::inaSupported(ina.bytes.data(), ina.length)) {
         client.closePrinter(device);
-        return inaResult;
+        return readable(inaResult);
     }
 
     const NetworkAnswer name =
@@ -118,7 +131,7 @@ int getInaInfo(HMODULE ownModule, const char* params, char* buffer, std::uint32_
     setTag(out, "INASUPPORTED", "1");
     setTag(out, "NETDEFAULTS", name.holds && address.holds && mode.holds ? "1" : "0");
     int result = copyTextOut(out, buffer, size, length);
-    if (result == 0) result = mode.result;
+    if (result == 0) result = readable(mode.result);
     client.closePrinter(device);
     return result;
 }
@@ -151,7 +164,7 @@ int getWirelessMedallionState(HMODULE ownModule, const char* params, char* buffe
         exchanged == 0 ? commands::wirelessStateText(state.bytes.data(), state.length) : "";
     client.closePrinter(device);
     const int copied = copyTextOut(out, buffer, size, length);
-    return copied != 0 ? copied : exchanged;
+    return copied != 0 ? copied : readable(exchanged);
 }
 
 }  // namespace kmx

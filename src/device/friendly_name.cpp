@@ -15,7 +15,9 @@ namespace {
 // The one property descriptor, for reading and for writing.
 const char kMdnsNameProperty[] =
     "<Name>MdnsName</Name><Type>String</Type><Access>Writeable</Access>";
-constexpr std::uint32_t kMaxNameBytes = 1024;
+constexpr std::uint32_t kFirstReadBytes = 1024;
+// A name the device claims to be longer than this is not a name.
+constexpr std::uint32_t kMaxNameBytes = 64 * 1024;
 
 }  // namespace
 
@@ -27,13 +29,23 @@ int getDeviceFriendlyName(HMODULE ownModule, const char* params, char* buffer, s
         return refused;
     KmxClient client(ownModule, "", 0);
 
-    std::vector<char> reply(kMaxNameBytes, 0);
+    // Most names fit the first read. A longer one is read again with the size the library asks
+    // for: its 122 is about this library's buffer, never the caller's.
+    std::vector<char> reply(kFirstReadBytes, 0);
     std::uint32_t replyLength = 0;
-    const int result = client.getStringPrinter(device, kMdnsNameProperty, reply.data(),
-                                               kMaxNameBytes, &replyLength);
+    int result = client.getStringPrinter(device, kMdnsNameProperty, reply.data(),
+                                         kFirstReadBytes, &replyLength);
+    if (result == ERROR_INSUFFICIENT_BUFFER) {
+        if (replyLength <= kFirstReadBytes || replyLength > kMaxNameBytes)
+            return ERROR_INVALID_DATA;
+        reply.assign(replyLength, 0);
+        result = client.getStringPrinter(device, kMdnsNameProperty, reply.data(), replyLength,
+                                         &replyLength);
+        if (result == ERROR_INSUFFICIENT_BUFFER) return ERROR_INVALID_DATA;  // it keeps growing
+    }
     if (result != 0) return result;
     std::string out;
-    setTag(out, "MDNSNAME", std::string(reply.data(), strnlen(reply.data(), kMaxNameBytes)));
+    setTag(out, "MDNSNAME", std::string(reply.data(), strnlen(reply.data(), reply.size())));
     return copyTextOut(out, buffer, size, length);
 }
 

@@ -12,6 +12,13 @@ namespace {
 
 const char kPort[] = "<PORTNAME>NET_1</PORTNAME>";
 
+// `count` bytes of hex, each `byte`.
+std::string hexBytes(std::size_t count, const char* byte = "00") {
+    std::string hex;
+    for (std::size_t i = 0; i < count; ++i) hex += byte;
+    return hex;
+}
+
 std::string printer(const std::string& extra) {
     return R"({"devices": [{"kind": "printer", "port": "NET_1", "transport": "network",
                              "address": "192.0.2.1")" +
@@ -23,8 +30,12 @@ class InaInfoTest : public DeviceExportTest {};
 TEST_F(InaInfoTest, NetworkDefaultsFollowTheThreeQueries) {
     const char* yes = "<INASUPPORTED>1</INASUPPORTED><NETDEFAULTS>1</NETDEFAULTS>";
     const char* no = "<INASUPPORTED>1</INASUPPORTED><NETDEFAULTS>0</NETDEFAULTS>";
+    // Query 1's text field holds 13 bytes: "print server" and its zero.
+    const std::string serverReply = "a5 00 13 50 e0 d7 00 28 08 00 70 72 69 6e 74 20 73 65 72 76 65 72";
+    const std::string tooLongForBidi = "\"a5000750e08100020520\": \"" + hexBytes(33) + "\"";
+    const std::string tooLongForNpa = "\"a5000650e0d7002802\": \"" + hexBytes(1025) + "\"";
     const struct {
-        const char* device;
+        std::string device;
         int result;
         const char* text;
     } cases[] = {
@@ -36,8 +47,23 @@ TEST_F(InaInfoTest, NetworkDefaultsFollowTheThreeQueries) {
         {R"(, "ina": {"supported": true}, "replies": {"a5000650e0d7002808":
              "a5 00 13 50 e0 d7 00 28 08 00 70 72 69 6e 74 20 73 65 72 76 65 72"})",
          0, no},
+        // One byte more than the 23 of the answer, or a text that only begins right.
+        {R"(, "ina": {"supported": true}, "replies": {"a5000650e0d7002808": ")" + serverReply +
+             R"( 00 00"})",
+         0, no},
+        {R"(, "ina": {"supported": true}, "replies": {"a5000650e0d7002808": ")" + serverReply +
+             R"( 58"})",
+         0, no},
         // The network queries fail: the output is still written, the result is the error.
         {R"(, "ina": {"supported": true}, "failures": {"KmxExchangeNpaPrinter": 1460})", 1460, no},
+        // The result is the third query's: a failing first one only spoils the defaults.
+        {R"(, "ina": {"supported": true}, "commandFailures": {"a5000650e0d7002808": 1460})", 0,
+         no},
+        {R"(, "ina": {"supported": true}, "commandFailures": {"a5000650e0d7002802": 1460})", 1460,
+         no},
+        // Replies too long for the query's own buffer are malformed, not the caller's 122.
+        {R"(, "ina": {"supported": true}, "replies": {)" + tooLongForNpa + "}", 13, no},
+        {R"(, "ina": {"supported": true}, "replies": {)" + tooLongForBidi + "}", 13, ""},
         // INA not supported: the exchange's own result, nothing written.
         {R"(, "ina": {"supported": false})", 0, ""},
         {R"(, "ina": {"supported": true}, "replies": {"a5000750e081000205 20": "a5 00 09 50 e0 81 00 02 05 20 00 01 00"})",
@@ -93,7 +119,7 @@ class WirelessTest : public DeviceExportTest {};
 TEST_F(WirelessTest, StateAndItsBufferRules) {
     const char* state = "<NETMODE>2</NETMODE><INAREADY>1</INAREADY><ACTIVELINK>0</ACTIVELINK>";
     const struct {
-        const char* device;
+        std::string device;
         std::uint32_t size;
         int result;
         std::uint32_t length;
@@ -104,6 +130,10 @@ TEST_F(WirelessTest, StateAndItsBufferRules) {
         {R"(, "wireless": {"mode": 2, "ready": 1, "link": 0})", 10, 122, 69, ""},
         // The device does not know the query: its error, an empty output of length 1.
         {"", 100, 1, 1, ""},
+        // ... unless even the empty output does not fit: the caller's buffer comes first.
+        {"", 0, 122, 1, ""},
+        // A reply too long for the query's buffer is malformed.
+        {R"(, "replies": {"a5000750e08100020527": ")" + hexBytes(40) + R"("})", 100, 13, 1, ""},
         // A reply that is not 14 bytes long: success with an empty output.
         {R"(, "replies": {"a5000750e08100020527": "a5 00 0a 50 e0 81 00 02 05 27 00 02 01"})", 100,
          0, 1, ""},

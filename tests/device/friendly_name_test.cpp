@@ -52,6 +52,28 @@ TEST_F(FriendlyNameTest, GetAnswersTheNameAsTaggedText) {
     expectBalanced();
 }
 
+// A name longer than the library's first read is read again at the size the device asks for; the
+// caller sees only its own buffer's answer. A name no device could mean is malformed.
+TEST_F(FriendlyNameTest, LongNamesAreReadWhole) {
+    const std::string longName(2000, 'n');
+    useScenario(R"({"devices": [{"kind": "printer", "port": "LONG", "friendlyName": ")" +
+                longName + R"("}, {"kind": "printer", "port": "HUGE", "friendlyName": ")" +
+                std::string(70000, 'h') + R"("}]})");
+    const std::string text = "<MDNSNAME>" + longName + "</MDNSNAME>";
+    auto r = get("LONG", 4096);
+    EXPECT_EQ(0, r.result);
+    EXPECT_EQ(text, r.text);
+    EXPECT_EQ(text.size() + 1, r.length);
+    r = get("LONG", 100);
+    EXPECT_EQ(122, r.result);
+    EXPECT_EQ(text.size() + 1, r.length);
+    r = get("HUGE", 4096);
+    EXPECT_EQ(ERROR_INVALID_DATA, r.result);
+    EXPECT_EQ(0u, r.length);
+    EXPECT_TRUE(r.guardIntact);
+    expectBalanced();
+}
+
 TEST_F(FriendlyNameTest, SetChangesWhatGetAnswers) {
     EXPECT_EQ(0, set("<PORTNAME>OFFICE</PORTNAME><MDNSNAME>Front desk</MDNSNAME>"));
     EXPECT_EQ(1,

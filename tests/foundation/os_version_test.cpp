@@ -49,6 +49,7 @@ const KindRow kKindTable[] = {
     {2, 10, 0, 0, kmx::OsOther, true, true, true, true},
     // 9x never counts as 2000 or later, whatever its numbers say.
     {1, 5, 0, 0, kmx::OsWin2000, false, false, false, false},
+    {1, 6, 0, 0, kmx::OsWinVista, false, false, false, false},
 };
 
 TEST(OsVersionTest, KindAndPredicatesFollowTheRecord) {

@@ -51,6 +51,11 @@ TEST(SecurityEveryoneTest, OneEntryForEveryone) {
         {false, SecurityEveryone::kUseAccess, 0},
         {false, SecurityEveryone::kFullAccess, 0},
     };
+    // The rights themselves, not only the constants that name them: use, never ownership or
+    // the access list.
+    EXPECT_EQ(static_cast<DWORD>(GENERIC_READ | GENERIC_WRITE | GENERIC_EXECUTE | DELETE),
+              SecurityEveryone::kUseAccess);
+    EXPECT_EQ(static_cast<DWORD>(GENERIC_ALL), SecurityEveryone::kFullAccess);
     for (const auto& c : cases) {
         SecurityEveryone security(c.inherit, c.access);
         SECURITY_ATTRIBUTES* attributes = security.getSecurityAttributes();
