@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/module_path.h"
 #include "foundation/proc_address.h"
 
 namespace kmx {
@@ -23,7 +24,12 @@ bool equalsIgnoringCase(const std::string& a, const std::string& b) {
 }  // namespace
 
 KmxClient::KmxClient(HMODULE ownModule, const std::string& serverName, int keepLoaded)
-    : KmxClient(libraryNameFor(ownModule), serverName, keepLoaded) {}
+    : serverName(serverName), keepLoaded(keepLoaded) {
+    std::string ownPath;
+    const bool known = moduleFileName(ownModule, ownPath);
+    libraryPath = libraryNameFor(known ? fileNameOf(ownPath) : std::string());
+    if (known) ownFolder = ownPath.substr(0, ownPath.size() - fileNameOf(ownPath).size());
+}
 
 KmxClient::KmxClient(const std::string& libraryPath, const std::string& serverName, int keepLoaded)
     : serverName(serverName), libraryPath(libraryPath), keepLoaded(keepLoaded) {}
@@ -34,11 +40,28 @@ KmxClient::~KmxClient() {
 }
 
 std::string KmxClient::libraryNameFor(HMODULE module) {
-    char path[261] = {};
-    if (::GetModuleFileNameA(module, path, 260) == 0) return "dvcm.dll";
-    const char* name = std::strrchr(path, '\\');
-    name = name ? name + 1 : path;
-    return std::string(name, strnlen(name, 4)) + "dvcm.dll";
+    std::string path;
+    return libraryNameFor(moduleFileName(module, path) ? fileNameOf(path) : std::string());
+}
+
+std::string KmxClient::libraryNameFor(const std::string& ownFileName) {
+    return ownFileName.substr(0, 4) + "dvcm.dll";
+}
+
+HMODULE KmxClient::loadClientLibrary() const {
+    // The bare name first, so that Windows' search order decides as it always has.
+    HMODULE loaded = ::LoadLibraryA(libraryPath.c_str());
+    if (loaded) return loaded;
+    const DWORD error = ::GetLastError();
+    // A host that restricts the DLL search (SetDefaultDllDirectories, as hardened installers do)
+    // searches neither its own folder nor this library's. The client library belongs beside
+    // this library, so that folder is asked once more, by full path: never the current
+    // directory, and only when the bare name found no file at all.
+    if (error != ERROR_MOD_NOT_FOUND || ownFolder.empty()) {
+        ::SetLastError(error);
+        return nullptr;
+    }
+    return ::LoadLibraryA((ownFolder + libraryPath).c_str());
 }
 
 // --- the three counted resources -------------------------------------------------------------
@@ -46,7 +69,7 @@ std::string KmxClient::libraryNameFor(HMODULE module) {
 int KmxClient::acquireLibrary() {
     Lock lock(libraryLock);
     if (libraryRefs == 0 && !module) {
-        UniqueModule loaded(::LoadLibraryA(libraryPath.c_str()));
+        UniqueModule loaded(loadClientLibrary());
         if (!loaded) return static_cast<int>(::GetLastError());
         auto initialize = findProc<int(__cdecl*)()>(loaded.get(), "KmxInitialize");
         if (!initialize || initialize() != 0) {
@@ -75,12 +98,15 @@ void KmxClient::unloadLibrary() {
 }
 
 int KmxClient::acquireClientId() {
+    // Resolved before the client-id lock is taken: resolving takes the library lock, and the
+    // client's three locks are never held together.
+    auto getClientId = procAs<int(__cdecl*)(int*, const char*)>(resolve("KmxGetClientId"));
+    const int unresolved = getClientId ? 0 : static_cast<int>(::GetLastError());
     Lock lock(clientIdLock);
     const int server = checkServer();
     if (server != 0) return server;
     if (clientIdRefs == 0) {
-        auto getClientId = procAs<int(__cdecl*)(int*, const char*)>(resolve("KmxGetClientId"));
-        if (!getClientId) return static_cast<int>(::GetLastError());
+        if (!getClientId) return unresolved;
         int id = 0;
         const int result = getClientId(&id, serverName.c_str());
         if (result != 0) {
@@ -365,7 +391,7 @@ int KmxClient::unregisterForReportsCardReader() {
 }
 
 int KmxClient::install() {
-    UniqueModule library(::LoadLibraryA(libraryPath.c_str()));
+    UniqueModule library(loadClientLibrary());
     if (!library) return static_cast<int>(::GetLastError());
     auto fn = findProc<int(__cdecl*)()>(library.get(), "KmxInstall");
     return fn ? fn() : ERROR_PROC_NOT_FOUND;

@@ -64,6 +64,7 @@ public:
     // The client library's file name for a module: the four characters after the last backslash
     // of the module's file name, then "dvcm.dll" ("dvcm.dll" alone when the name is unavailable).
     static std::string libraryNameFor(HMODULE module);
+    static std::string libraryNameFor(const std::string& ownFileName);
 
     const std::string& getLibraryPath() const {
         return libraryPath;
@@ -95,6 +96,9 @@ private:
     // (with the library given back) when that cannot.
     int acquireForCall();
     void unloadLibrary();  // under libraryLock
+    // Loads the client library by its bare name; when no file of that name is found, by full
+    // path from the folder of this library's own file. Null with the last error set.
+    HMODULE loadClientLibrary() const;
     FARPROC resolve(const char* function);
 
     bool findDevice(int deviceId, HandleRecord& record);
@@ -116,6 +120,7 @@ private:
     int clientId = 0;
     std::string serverName;
     std::string libraryPath;
+    std::string ownFolder;  // with its trailing backslash; empty: no second try
     std::map<int, HandleRecord> devices;
     unsigned clientIdRefs = 0;
     CriticalSection clientIdLock;
