@@ -35,4 +35,31 @@ int findQueriedDevice(const char* params, void* buffer, std::uint32_t size, std:
     return findQueriedDevice(params, lookup, ownModule, device);
 }
 
+DeviceSession::DeviceSession(HMODULE ownModule, DeviceLookup lookup, Opener open, Opener close)
+    : ownModule_(ownModule), lookup_(lookup), open_(open), close_(close), client_(ownModule, "", 0) {}
+
+DeviceSession::~DeviceSession() {
+    if (opened_) (client_.*close_)(device_);
+}
+
+int DeviceSession::start(const char* params) {
+    return openFound(findQueriedDevice(params, lookup_, ownModule_, device_));
+}
+
+int DeviceSession::start(const char* params, void* buffer, std::uint32_t size,
+                         std::uint32_t* length) {
+    return openFound(findQueriedDevice(params, buffer, size, length, lookup_, ownModule_, device_));
+}
+
+int DeviceSession::startAt(const std::string& port) {
+    return openFound(findDeviceBehind(lookup_, ownModule_, port, device_));
+}
+
+int DeviceSession::openFound(int found) {
+    if (found != 0 || !open_) return found;
+    const int result = (client_.*open_)(device_);
+    opened_ = result == 0;
+    return result;
+}
+
 }  // namespace kmx

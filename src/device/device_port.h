@@ -30,4 +30,37 @@ int findQueriedDevice(const char* params, DeviceLookup lookup, HMODULE ownModule
 int findQueriedDevice(const char* params, void* buffer, std::uint32_t size, std::uint32_t* length,
                       DeviceLookup lookup, HMODULE ownModule, int& device);
 
+// One device query's hold on its device: finds the device behind the port, makes the query's
+// client and, for queries that need it, opens the device; closes it again on every way out,
+// exceptions included, before the client (and with it the client library) goes.
+class DeviceSession {
+public:
+    using Opener = int (KmxClient::*)(int deviceId);
+    // `open` and `close` null: the query needs no open.
+    DeviceSession(HMODULE ownModule, DeviceLookup lookup, Opener open = nullptr,
+                  Opener close = nullptr);
+    ~DeviceSession();
+    DeviceSession(const DeviceSession&) = delete;
+    DeviceSession& operator=(const DeviceSession&) = delete;
+
+    // 0 once the device is found (and open); otherwise findQueriedDevice's answer or the open's.
+    int start(const char* params);
+    int start(const char* params, void* buffer, std::uint32_t size, std::uint32_t* length);
+    // For a port read already.
+    int startAt(const std::string& port);
+
+    KmxClient& client() { return client_; }
+    int device() const { return device_; }
+
+private:
+    int openFound(int found);
+
+    HMODULE ownModule_;
+    DeviceLookup lookup_;
+    Opener open_, close_;
+    KmxClient client_;
+    int device_ = 0;
+    bool opened_ = false;
+};
+
 }  // namespace kmx

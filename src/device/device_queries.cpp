@@ -54,14 +54,11 @@ NetworkAnswer askNetwork(KmxClient& client, int device, const std::uint8_t* comm
 
 int getSupportedUnicode(HMODULE ownModule, const char* params, void* buffer, std::uint32_t size,
                         std::uint32_t* length) {
-    int device = 0;
-    if (const int refused =
-            findQueriedDevice(params, buffer, size, length, lookupScanner, ownModule, device))
-        return refused;
-    KmxClient client(ownModule, "", 0);
-
-    const int opened = client.openScanner(device);
-    if (opened != 0) return opened;
+    DeviceSession session(ownModule, lookupScanner, &KmxClient::openScanner,
+                          &KmxClient::closeScanner);
+    if (const int refused = session.start(params, buffer, size, length)) return refused;
+    KmxClient& client = session.client();
+    const int device = session.device();
     // Room for the header on top of what the caller can take, without wrapping around.
     const std::uint64_t wanted = std::uint64_t{size} + commands::kUnicodeHeaderBytes;
     const std::uint32_t capacity = static_cast<std::uint32_t>(
@@ -70,7 +67,6 @@ int getSupportedUnicode(HMODULE ownModule, const char* params, void* buffer, std
     const int result = client.exchangeDataScanner(device, commands::kUnicodeQuery,
                                                   countOf(commands::kUnicodeQuery), reply.data(),
                                                   capacity, length);
-    client.closeScanner(device);
 
     const std::uint32_t header = commands::kUnicodeHeaderBytes;
     if (result == ERROR_INSUFFICIENT_BUFFER) {
@@ -101,22 +97,17 @@ int getSupportedUnicode(HMODULE ownModule, const char* params, void* buffer, std
 
 int getInaInfo(HMODULE ownModule, const char* params, char* buffer, std::uint32_t size,
                std::uint32_t* length) {
-    int device = 0;
-    if (const int refused =
-            findQueriedDevice(params, buffer, size, length, lookupPrinter, ownModule, device))
-        return refused;
-    KmxClient client(ownModule, "", 0);
-
-    const int opened = client.openPrinter(device);
-    if (opened != 0) return opened;
+    DeviceSession session(ownModule, lookupPrinter, &KmxClient::openPrinter,
+                          &KmxClient::closePrinter);
+    if (const int refused = session.start(params, buffer, size, length)) return refused;
+    KmxClient& client = session.client();
+    const int device = session.device();
     Reply ina(commands::kBidiReplyBytes);
     const int inaResult =
         client.exchangeBidiPrinter(device, commands::kInaQuery, countOf(commands::kInaQuery),
                                    ina.bytes.data(), ina.capacity(), &ina.length);
-    if (inaResult != 0 || !commands::inaSupported(ina.bytes.data(), ina.length)) {
-        client.closePrinter(device);
+    if (inaResult != 0 || !commands::inaSupported(ina.bytes.data(), ina.length))
         return readable(inaResult);
-    }
 
     const NetworkAnswer name =
         askNetwork(client, device, commands::kNetworkQuery1, commands::isPrintServer);
@@ -132,37 +123,29 @@ int getInaInfo(HMODULE ownModule, const char* params, char* buffer, std::uint32_
     setTag(out, "NETDEFAULTS", name.holds && address.holds && mode.holds ? "1" : "0");
     int result = copyTextOut(out, buffer, size, length);
     if (result == 0) result = readable(mode.result);
-    client.closePrinter(device);
     return result;
 }
 
 int verifyPrinterConnected(HMODULE ownModule, const char* params) {
-    int device = 0;
-    if (const int refused = findQueriedDevice(params, lookupPrinter, ownModule, device))
-        return refused;
-    KmxClient client(ownModule, "", 0);
+    DeviceSession session(ownModule, lookupPrinter);
+    if (const int refused = session.start(params)) return refused;
     std::vector<std::uint8_t> cache(kCacheBytes, 0);
     std::uint32_t cacheLength = 0;
-    return client.getCachePrinter(device, cache.data(), kCacheBytes, &cacheLength);
+    return session.client().getCachePrinter(session.device(), cache.data(), kCacheBytes,
+                                            &cacheLength);
 }
 
 int getWirelessMedallionState(HMODULE ownModule, const char* params, char* buffer,
                               std::uint32_t size, std::uint32_t* length) {
-    int device = 0;
-    if (const int refused =
-            findQueriedDevice(params, buffer, size, length, lookupPrinter, ownModule, device))
-        return refused;
-    KmxClient client(ownModule, "", 0);
-
-    const int opened = client.openPrinter(device);
-    if (opened != 0) return opened;
+    DeviceSession session(ownModule, lookupPrinter, &KmxClient::openPrinter,
+                          &KmxClient::closePrinter);
+    if (const int refused = session.start(params, buffer, size, length)) return refused;
     Reply state(commands::kBidiReplyBytes);
-    const int exchanged = client.exchangeBidiPrinter(
-        device, commands::kWirelessQuery, countOf(commands::kWirelessQuery), state.bytes.data(),
+    const int exchanged = session.client().exchangeBidiPrinter(
+        session.device(), commands::kWirelessQuery, countOf(commands::kWirelessQuery), state.bytes.data(),
         state.capacity(), &state.length);
     const std::string out =
         exchanged == 0 ? commands::wirelessStateText(state.bytes.data(), state.length) : "";
-    client.closePrinter(device);
     const int copied = copyTextOut(out, buffer, size, length);
     return copied != 0 ? copied : readable(exchanged);
 }

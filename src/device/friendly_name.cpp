@@ -23,11 +23,10 @@ constexpr std::uint32_t kMaxNameBytes = 64 * 1024;
 
 int getDeviceFriendlyName(HMODULE ownModule, const char* params, char* buffer, std::uint32_t size,
                           std::uint32_t* length) {
-    int device = 0;
-    if (const int refused =
-            findQueriedDevice(params, buffer, size, length, lookupPrinter, ownModule, device))
-        return refused;
-    KmxClient client(ownModule, "", 0);
+    DeviceSession session(ownModule, lookupPrinter);
+    if (const int refused = session.start(params, buffer, size, length)) return refused;
+    KmxClient& client = session.client();
+    const int device = session.device();
 
     // Most names fit the first read. A longer one is read again with the size the library asks
     // for: its 122 is about this library's buffer, never the caller's.
@@ -54,11 +53,10 @@ int setDeviceFriendlyName(HMODULE ownModule, const char* params) {
     std::string port, name;
     if (!readPortName(params, port)) return ERROR_INVALID_PARAMETER;
     if (!getTag(params, "MDNSNAME", name) || name.empty()) return ERROR_INVALID_PARAMETER;
-    int device = 0;
-    if (const int found = findDeviceBehind(lookupPrinter, ownModule, port, device)) return found;
-    KmxClient client(ownModule, "", 0);
-    return client.setStringPrinter(device, kMdnsNameProperty, name.c_str(),
-                                   static_cast<std::uint32_t>(name.size() + 1));
+    DeviceSession session(ownModule, lookupPrinter);
+    if (const int found = session.startAt(port)) return found;
+    return session.client().setStringPrinter(session.device(), kMdnsNameProperty, name.c_str(),
+                                             static_cast<std::uint32_t>(name.size() + 1));
 }
 
 }  // namespace kmx
