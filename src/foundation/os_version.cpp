@@ -1,5 +1,7 @@
 #include "foundation/os_version.h"
 
+#include <atomic>
+
 #include <cstring>
 #include <optional>
 
@@ -124,7 +126,9 @@ OsKind OsVersion::osKind() const {
     return OsOther;
 }
 
-bool OsVersion::isWow64() {
+namespace {
+
+bool askIsWow64() {
     HMODULE kernel = ::GetModuleHandleA("kernel32");
     if (!kernel) return false;
     using IsWow64ProcessFn = BOOL(WINAPI*)(HANDLE, PBOOL);
@@ -133,6 +137,21 @@ bool OsVersion::isWow64() {
     BOOL flag = FALSE;
     isWow64Process(::GetCurrentProcess(), &flag);
     return flag == 1;
+}
+
+// 0 not asked yet, 1 no, 2 yes. A process never changes its answer, and every registry key asks,
+// so the system is asked once; two threads asking at once both get the same answer.
+std::atomic<int> wow64Answer{0};
+
+}  // namespace
+
+bool OsVersion::isWow64() {
+    int answer = wow64Answer.load(std::memory_order_relaxed);
+    if (answer == 0) {
+        answer = askIsWow64() ? 2 : 1;
+        wow64Answer.store(answer, std::memory_order_relaxed);
+    }
+    return answer == 2;
 }
 
 }  // namespace kmx

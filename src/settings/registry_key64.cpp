@@ -56,8 +56,7 @@ bool isSoftware(const std::string& name) {
 
 }  // namespace
 
-RegistryKey64::RegistryKey64(const std::string& path, bool create, HKEY root, REGSAM access)
-    : security(true) {
+RegistryKey64::RegistryKey64(const std::string& path, bool create, HKEY root, REGSAM access) {
     setAccess(access);
     open(path, create, root);
 }
@@ -77,6 +76,9 @@ void RegistryKey64::open(const std::string& path, bool allowCreate, HKEY root) {
 }
 
 void RegistryKey64::create(const std::string& path, HKEY root) {
+    // Built only here: most keys are opened, not created, and the descriptor takes five system
+    // calls to make.
+    SecurityEveryone security(true);
     DWORD disposition = 0;
     if (OsVersion::instance().isNtFamily()) {
         regCreateKeyEx(root, path, 0, "", REG_OPTION_NON_VOLATILE, access,

@@ -75,7 +75,6 @@ private:
     void create(const std::string& path, HKEY root);
 
     UniqueKey key;
-    SecurityEveryone security;
     REGSAM access = 0;
 };
 

@@ -1,0 +1,34 @@
+#include "bare_client.h"
+
+namespace kmxbench {
+
+namespace {
+
+template <class Fn>
+Fn resolve(HMODULE module, const char* name) {
+    return reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(module, name)));
+}
+
+}  // namespace
+
+BareClient::BareClient(const std::string& libraryPath)
+    : module_(::LoadLibraryA(libraryPath.c_str())) {
+    if (!module_) return;
+    resolve<int(__cdecl*)()>(module_, "KmxInitialize")();
+    resolve<int(__cdecl*)(int*, const char*)>(module_, "KmxGetClientId")(&clientId_, "");
+}
+
+BareClient::~BareClient() {
+    if (!module_) return;
+    resolve<int(__cdecl*)()>(module_, "KmxUninitialize")();
+    ::FreeLibrary(module_);
+}
+
+int bareLookup(const std::string& libraryPath, const char* enumFunction, const char* port) {
+    BareClient client(libraryPath);
+    int device = 0;
+    client.call(enumFunction, port, &device);
+    return device;
+}
+
+}  // namespace kmxbench

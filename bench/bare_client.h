@@ -1,0 +1,35 @@
+// The client library driven directly, the way the library itself drives it: loaded for one
+// use, initialised, a client id taken, every function resolved by name at its call, and
+// uninitialised and freed at the end. The bare side of the device rows.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+namespace kmxbench {
+
+class BareClient {
+public:
+    explicit BareClient(const std::string& libraryPath);
+    ~BareClient();
+    BareClient(const BareClient&) = delete;
+    BareClient& operator=(const BareClient&) = delete;
+
+    template <class... A>
+    int call(const char* function, A... args) {
+        using Fn = int(__cdecl*)(int, A...);
+        auto fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(module_, function)));
+        return fn ? fn(clientId_, args...) : ERROR_PROC_NOT_FOUND;
+    }
+
+private:
+    HMODULE module_;
+    int clientId_ = 0;
+};
+
+// The device behind `port` the way the library's lookup finds it: a client of its own.
+int bareLookup(const std::string& libraryPath, const char* enumFunction, const char* port);
+
+}  // namespace kmxbench
