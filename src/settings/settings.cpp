@@ -116,6 +116,11 @@ int Settings::getSupportedDevices(std::vector<std::string>& out, const char* pre
     return 0;
 }
 
+void Settings::listLocalScopes(const std::string& localRoot, std::vector<std::string>& out) {
+    RegistryKey64 local(localRoot, false, HKEY_LOCAL_MACHINE, kKeyWriteAccess);
+    local.getChildrenNames(out, 100);
+}
+
 bool Settings::deleteStore() {
     const std::string localPath = keyPath(Local);
     // Product key + "Local", without the id and its backslashes.
@@ -128,8 +133,7 @@ bool Settings::deleteStore() {
 
     std::vector<std::string> others;
     try {
-        RegistryKey64 local(localRoot, false, HKEY_LOCAL_MACHINE, kKeyWriteAccess);
-        local.getChildrenNames(others, 100);
+        listLocalScopes(localRoot, others);
     } catch (const Win32Exception& e) {
         // Only a missing Local key means "no other program". A list that cannot be read might
         // hide one, and the family key holds its settings too: keep it, and say why.

@@ -18,7 +18,8 @@ public:
 
     // Deletes this program's Local scope; when it was the last program under the product key,
     // the Ip1 settings and (unless "DeleteStoreOnUninstall" is 0 and a printer or scanner store
-    // remains) the whole brand key. False while other programs' Local scopes remain.
+    // remains) the whole brand key. False while other programs' Local scopes remain. A list of
+    // those that cannot be read (other than missing) keeps everything else and raises its error.
     bool deleteStore() override;
     std::string keyPath(int scope) override;
 
@@ -33,6 +34,11 @@ public:
     // The supported devices whose names start with `prefix` (ignoring case), without it; 1168
     // when the list cannot be read.
     int getSupportedDevices(std::vector<std::string>& out, const char* prefix);
+
+protected:
+    // The Local scopes of every program of the product (children of `localRoot`, at most 100).
+    // Raises Win32Exception, ERROR_FILE_NOT_FOUND when there is no Local key at all.
+    virtual void listLocalScopes(const std::string& localRoot, std::vector<std::string>& out);
 
 private:
     bool ready = false;

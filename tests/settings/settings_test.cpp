@@ -118,4 +118,24 @@ TEST_F(SettingsTest, UninstallCleanUp) {
     }
 }
 
+// A list of the other programs that cannot be read might hide one: the family key stays, and the
+// caller learns why. Wine's registry cannot be made to refuse the enumeration, so the list is
+// refused at its one seam.
+class UnlistableSettings : public Settings {
+protected:
+    void listLocalScopes(const std::string&, std::vector<std::string>&) override {
+        throw kmx::Win32Exception("listLocalScopes", ERROR_ACCESS_DENIED, "", 0);
+    }
+};
+
+TEST_F(SettingsTest, UninstallKeepsTheFamilyKeyWhenTheOtherProgramsCannotBeListed) {
+    writeRaw(kLocal + "Settings", "SilentAddPort", 1);
+    writeRaw(kProduct + "Shared\\Ip1\\Settings", "x", 1);
+    UnlistableSettings settings;
+    EXPECT_EQ(ERROR_ACCESS_DENIED, kmxtest::raisedCode([&] { settings.deleteStore(); }));
+    EXPECT_TRUE(keyExists(kProduct + "Shared\\Ip1\\Settings"));
+    EXPECT_TRUE(keyExists(kBrand));
+    RegistryKey64::recurseDeleteKey(kBrand, RootKey{HKEY_LOCAL_MACHINE});
+}
+
 }  // namespace
