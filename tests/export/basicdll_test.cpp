@@ -62,6 +62,24 @@ TEST_F(BindableLibrary, LibraryLoadedElsewhereStaysLoaded) {
     EXPECT_FALSE(loaded());
 }
 
+// A handler that fails the first load leaves neither the load nor a count behind: the next
+// binding loads afresh.
+struct RefusingHandler : DllHandler {
+    void onLoad(BasicDllBase*) override {
+        throw kmx::Win32Exception("refused", ERROR_ACCESS_DENIED, "", 0);
+    }
+};
+
+TEST_F(BindableLibrary, AHandlerThatThrowsLeavesNoLoadBehind) {
+    EXPECT_THROW(BasicDll<RefusingHandler> refused(kName), kmx::Win32Exception);
+    EXPECT_FALSE(loaded());
+    CountingHandler handler;
+    { CountedDll again(kName, handler); }
+    EXPECT_EQ(1, *handler.loads);
+    EXPECT_EQ(1, *handler.unloads);
+    EXPECT_FALSE(loaded());
+}
+
 TEST_F(BindableLibrary, MissingLibraryOrFunctionRaiseWithTheName) {
     try {
         BasicDll<DllHandler> missing("kmx-no-such-library.dll");
