@@ -117,4 +117,50 @@ bool portListed(const std::string& name) {
     return false;
 }
 
+StandInMonitor::StandInMonitor(const std::string& name, const std::string& silentAddPortKey)
+    : name_(name), key_("System\\CurrentControlSet\\Control\\Print\\Monitors\\" + name) {
+    ::RegDeleteTreeA(HKEY_LOCAL_MACHINE, key_.c_str());
+    setText("Driver", "kmxportmon.dll");
+    setText("Self", name_);
+    if (!silentAddPortKey.empty()) setText("SilentAddPortKey", silentAddPortKey);
+}
+
+StandInMonitor::~StandInMonitor() {
+    // The spooler forgets the monitor it may have loaded, then the key goes with its ports.
+    ::DeleteMonitorA(nullptr, nullptr, &name_[0]);
+    ::RegDeleteTreeA(HKEY_LOCAL_MACHINE, key_.c_str());
+}
+
+void StandInMonitor::setText(const char* value, const std::string& text) {
+    EXPECT_EQ(ERROR_SUCCESS, ::RegSetKeyValueA(HKEY_LOCAL_MACHINE, key_.c_str(), value, REG_SZ,
+                                               text.c_str(), static_cast<DWORD>(text.size() + 1)));
+}
+
+void StandInMonitor::setNumber(const char* value, DWORD number) {
+    EXPECT_EQ(ERROR_SUCCESS, ::RegSetKeyValueA(HKEY_LOCAL_MACHINE, key_.c_str(), value, REG_DWORD,
+                                               &number, sizeof number));
+}
+
+void StandInMonitor::addPort(const std::string& port) {
+    kmx::UniqueKey key;
+    EXPECT_EQ(ERROR_SUCCESS,
+              ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, (key_ + "\\Ports\\" + port).c_str(), 0, nullptr,
+                                0, KEY_READ, nullptr, key.receive(), nullptr));
+}
+
+std::vector<StandInMonitor::Request> StandInMonitor::requests() {
+    std::vector<Request> seen;
+    DWORD count = 0, size = sizeof count;
+    ::RegGetValueA(HKEY_LOCAL_MACHINE, key_.c_str(), "Requests", RRF_RT_REG_DWORD, nullptr, &count,
+                   &size);
+    for (DWORD n = 1; n <= count; ++n) {
+        Request request = {};
+        size = sizeof request;
+        ::RegGetValueA(HKEY_LOCAL_MACHINE, key_.c_str(), ("Request" + std::to_string(n)).c_str(),
+                       RRF_RT_REG_BINARY, nullptr, &request, &size);
+        seen.push_back(request);
+    }
+    return seen;
+}
+
 }  // namespace kmxtest

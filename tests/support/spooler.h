@@ -5,6 +5,7 @@
 #include <winspool.h>
 
 #include <string>
+#include <vector>
 
 namespace kmxtest {
 
@@ -48,6 +49,32 @@ public:
 
 private:
     std::string name_;
+};
+
+// The stand-in for the product's port monitor (tests/doubles/port_monitor) registered under
+// `name` for one scope, its configuration and record in its own registry key.
+class StandInMonitor {
+public:
+    // `silentAddPortKey`: the key below HKLM whose "SilentAddPort" each request records.
+    explicit StandInMonitor(const std::string& name, const std::string& silentAddPortKey = "");
+    ~StandInMonitor();
+    StandInMonitor(const StandInMonitor&) = delete;
+    StandInMonitor& operator=(const StandInMonitor&) = delete;
+
+    void setText(const char* value, const std::string& text);
+    void setNumber(const char* value, DWORD number);
+    // A port of this monitor, without asking the spooler.
+    void addPort(const std::string& port);
+
+    // What one AddPort request saw.
+    struct Request {
+        DWORD silentAddPort, tick, serverNull, window;
+    };
+    std::vector<Request> requests();
+    const std::string& name() const { return name_; }
+
+private:
+    std::string name_, key_;
 };
 
 }  // namespace kmxtest

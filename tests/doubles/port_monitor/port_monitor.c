@@ -109,65 +109,80 @@ static BOOL WINAPI addPort(HANDLE monitor, LPWSTR server, HWND window, LPWSTR mo
     return TRUE;
 }
 
+/* The names of the monitor's ports, in one block of NAME_CHARS-character slots from the heap
+ * (free it with HeapFree); null with *count 0 when it has none. */
+static WCHAR *portNames(const Instance *self, DWORD *count)
+{
+    HKEY ports = openOwnKey(self, L"\\Ports", KEY_READ);
+    WCHAR *names = NULL;
+    DWORD subkeys = 0, i;
+    *count = 0;
+    if (!ports) return NULL;
+    if (!RegQueryInfoKeyW(ports, NULL, NULL, NULL, &subkeys, NULL, NULL, NULL, NULL, NULL, NULL,
+                          NULL) && subkeys > 0)
+        names = HeapAlloc(GetProcessHeap(), 0, (SIZE_T)subkeys * NAME_CHARS * sizeof(WCHAR));
+    for (i = 0; names && i < subkeys; ++i) {
+        DWORD chars = NAME_CHARS;
+        if (RegEnumKeyExW(ports, i, names + i * NAME_CHARS, &chars, NULL, NULL, NULL, NULL)) break;
+    }
+    *count = names ? i : 0;
+    RegCloseKey(ports);
+    return names;
+}
+
 /* Level 1 or 2 records first, their strings packed from the end of the buffer. */
 static BOOL WINAPI enumPorts(HANDLE monitor, LPWSTR server, DWORD level, LPBYTE buffer,
                              DWORD size, LPDWORD needed, LPDWORD returned)
 {
     const Instance *self = (const Instance *)monitor;
-    WCHAR names[64][NAME_CHARS];
+    WCHAR *names;
     DWORD count = 0, total, recordSize, i;
-    HKEY ports;
+    const DWORD ownNameBytes = (DWORD)(wcslen(self->name) + 1) * sizeof(WCHAR);
     (void)server;
     *returned = 0;
     if (level != 1 && level != 2) {
         SetLastError(ERROR_INVALID_LEVEL);
         return FALSE;
     }
-    ports = openOwnKey(self, L"\\Ports", KEY_READ);
-    if (ports) {
-        DWORD chars = NAME_CHARS;
-        while (count < 64 && !RegEnumKeyExW(ports, count, names[count], &chars, NULL, NULL, NULL, NULL)) {
-            ++count;
-            chars = NAME_CHARS;
-        }
-        RegCloseKey(ports);
-    }
+    names = portNames(self, &count);
     recordSize = level == 1 ? sizeof(PORT_INFO_1W) : sizeof(PORT_INFO_2W);
     total = count * recordSize;
     for (i = 0; i < count; ++i) {
-        total += (DWORD)(wcslen(names[i]) + 1) * sizeof(WCHAR);
+        total += (DWORD)(wcslen(names + i * NAME_CHARS) + 1) * sizeof(WCHAR);
         /* level 2: the monitor's name serves as monitor and description (the spooler copies
          * both and must not be handed a null one) */
-        if (level == 2) total += 2 * (DWORD)(wcslen(self->name) + 1) * sizeof(WCHAR);
+        if (level == 2) total += 2 * ownNameBytes;
     }
     *needed = total;
     if (total > size || (!buffer && total > 0)) {
+        HeapFree(GetProcessHeap(), 0, names);
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return FALSE;
     }
     {
         BYTE *strings = buffer + total;
         for (i = 0; i < count; ++i) {
-            DWORD bytes = (DWORD)(wcslen(names[i]) + 1) * sizeof(WCHAR);
+            const WCHAR *name = names + i * NAME_CHARS;
+            DWORD bytes = (DWORD)(wcslen(name) + 1) * sizeof(WCHAR);
             strings -= bytes;
-            memcpy(strings, names[i], bytes);
+            memcpy(strings, name, bytes);
             if (level == 1) {
                 ((PORT_INFO_1W *)buffer)[i].pName = (LPWSTR)strings;
             } else {
                 PORT_INFO_2W *record = &((PORT_INFO_2W *)buffer)[i];
                 record->pPortName = (LPWSTR)strings;
-                bytes = (DWORD)(wcslen(self->name) + 1) * sizeof(WCHAR);
-                strings -= bytes;
-                memcpy(strings, self->name, bytes);
+                strings -= ownNameBytes;
+                memcpy(strings, self->name, ownNameBytes);
                 record->pMonitorName = (LPWSTR)strings;
-                strings -= bytes;
-                memcpy(strings, self->name, bytes);
+                strings -= ownNameBytes;
+                memcpy(strings, self->name, ownNameBytes);
                 record->pDescription = (LPWSTR)strings;
                 record->fPortType = PORT_TYPE_WRITE;
                 record->Reserved = 0;
             }
         }
     }
+    HeapFree(GetProcessHeap(), 0, names);
     *returned = count;
     return TRUE;
 }

@@ -18,12 +18,7 @@ using kmx::RegistryKey64;
 
 namespace {
 
-const char kMonitors[] = "System\\CurrentControlSet\\Control\\Print\\Monitors\\";
 const std::string kLocalScopes = "Software\\Kestimar Labs\\Kmx\\Local\\";
-
-struct Request {
-    DWORD silentAddPort, tick, serverNull, window;
-};
 
 class AddPortKmxTest : public ::testing::Test {
 protected:
@@ -37,7 +32,7 @@ protected:
             RegistryKey64 runtime(scope_ + "Runtime", true, HKEY_LOCAL_MACHINE, kmx::kKeyWriteAccess);
             runtime.setValue("DefaultModelName", std::string(model));
         }
-        registerMonitor();
+        monitor.reset(new kmxtest::StandInMonitor(monitor_, scope_ + "Settings"));
         const std::string bin = kmxtest::binDir();
         sim_.reset(new kmxtest::SimulatedDevices(R"({"devices": []})"));
         client_.reset(new kmxtest::ScopedCopy(bin + std::string(KMX_DLL_FILE).substr(0, 4) + "dvcm.dll",
@@ -50,77 +45,44 @@ protected:
         copy_.reset();
         client_.reset();
         sim_.reset();
-        ::DeleteMonitorA(nullptr, nullptr, &monitor_[0]);
-        ::RegDeleteTreeA(HKEY_LOCAL_MACHINE, (kMonitors + monitor_).c_str());
+        monitor.reset();
         if (!scope_.empty())
             RegistryKey64::recurseDeleteKey(scope_, kmx::RootKey{HKEY_LOCAL_MACHINE});
     }
 
     // The monitor makes `port` from request `createOn` on (0: never).
     void configure(const std::string& port, DWORD createOn, bool clearSilentFlag) {
-        HKEY key = monitorKey();
-        setText(key, "CreatePort", port);
-        setNumber(key, "CreateOnRequest", createOn);
-        setNumber(key, "ClearSilentAddPort", clearSilentFlag ? 1 : 0);
-        ::RegCloseKey(key);
+        monitor->setText("CreatePort", port);
+        monitor->setNumber("CreateOnRequest", createOn);
+        monitor->setNumber("ClearSilentAddPort", clearSilentFlag ? 1 : 0);
     }
 
     int addPort(const char* params) { return library_->params("AddPortKmx")(params); }
 
-    std::vector<Request> requests() {
-        std::vector<Request> seen;
-        HKEY key = monitorKey();
-        DWORD count = 0, size = sizeof count;
-        ::RegQueryValueExA(key, "Requests", nullptr, nullptr, reinterpret_cast<BYTE*>(&count), &size);
-        for (DWORD n = 1; n <= count; ++n) {
-            Request request = {};
-            size = sizeof request;
-            ::RegQueryValueExA(key, ("Request" + std::to_string(n)).c_str(), nullptr, nullptr,
-                               reinterpret_cast<BYTE*>(&request), &size);
-            seen.push_back(request);
-        }
-        ::RegCloseKey(key);
-        return seen;
-    }
+    std::vector<kmxtest::StandInMonitor::Request> requests() { return monitor->requests(); }
 
-    // Every request came from the local server without an owner window, with the flag set.
-    void expectEveryRequestSilent(const std::vector<Request>& seen) {
+    // Calls AddPortKmx with `params`: it answers `answer` after `count` requests, each made by
+    // the local server without an owner window and with the flag set, 5 seconds apart.
+    void expectRequests(const char* params, int answer, std::size_t count) {
+        EXPECT_EQ(answer, addPort(params));
+        const auto seen = requests();
+        ASSERT_EQ(count, seen.size());
         for (std::size_t i = 0; i < seen.size(); ++i) {
-            EXPECT_EQ(1u, seen[i].silentAddPort) << "request " << i + 1;
-            EXPECT_EQ(1u, seen[i].serverNull) << "request " << i + 1;
-            EXPECT_EQ(0u, seen[i].window) << "request " << i + 1;
+            SCOPED_TRACE("request " + std::to_string(i + 1));
+            EXPECT_EQ(1u, seen[i].silentAddPort);
+            EXPECT_EQ(1u, seen[i].serverNull);
+            EXPECT_EQ(0u, seen[i].window);
+            if (i > 0) {
+                EXPECT_GE(seen[i].tick - seen[i - 1].tick, 4900u);
+            }
         }
     }
 
     std::string scope_, monitor_, id_;
     std::unique_ptr<kmxtest::SimulatedDevices> sim_;
+    std::unique_ptr<kmxtest::StandInMonitor> monitor;
 
 private:
-    void registerMonitor() {
-        ::RegDeleteTreeA(HKEY_LOCAL_MACHINE, (kMonitors + monitor_).c_str());
-        HKEY key = nullptr;
-        ASSERT_EQ(ERROR_SUCCESS, ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, (kMonitors + monitor_).c_str(),
-                                                   0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                                                   nullptr));
-        setText(key, "Driver", "kmxportmon.dll");
-        setText(key, "Self", monitor_);
-        setText(key, "SilentAddPortKey", scope_ + "Settings");
-        ::RegCloseKey(key);
-    }
-    HKEY monitorKey() {
-        HKEY key = nullptr;
-        EXPECT_EQ(ERROR_SUCCESS, ::RegOpenKeyExA(HKEY_LOCAL_MACHINE, (kMonitors + monitor_).c_str(),
-                                                 0, KEY_ALL_ACCESS, &key));
-        return key;
-    }
-    static void setText(HKEY key, const char* name, const std::string& value) {
-        ::RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                         static_cast<DWORD>(value.size() + 1));
-    }
-    static void setNumber(HKEY key, const char* name, DWORD value) {
-        ::RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-    }
-
     std::unique_ptr<kmxtest::ScopedCopy> client_, copy_;
     std::unique_ptr<kmxtest::LoadedLibrary> library_;
 };
@@ -128,10 +90,7 @@ private:
 TEST_F(AddPortKmxTest, WithoutPortNameAsksTheMonitorOnceAndAnswers0) {
     start("kiaa", "Kmx Model AA");
     configure("KMXAA_1", 1, false);
-    EXPECT_EQ(0, addPort("<OTHER>x</OTHER>"));
-    const auto seen = requests();
-    EXPECT_EQ(1u, seen.size());
-    expectEveryRequestSilent(seen);
+    expectRequests("<OTHER>x</OTHER>", 0, 1);
     // The discovery on the local transport came first, through a client that was released.
     EXPECT_EQ(1, sim_->count("KmxDiscovery(1, \"LOCAL_TRANSPORT\", \"\") -> "));
     EXPECT_EQ(sim_->count("load"), sim_->count("unload"));
@@ -145,16 +104,14 @@ TEST_F(AddPortKmxTest, WithoutPortNameAsksTheMonitorOnceAndAnswers0) {
 TEST_F(AddPortKmxTest, APortNameDifferingOnlyInCaseCountsAsMade) {
     start("kiab", "Kmx Model AB");
     configure("KMXAB_USB001", 1, false);
-    EXPECT_EQ(0, addPort("<PORTNAME>kmxab_usb001</PORTNAME>"));
-    EXPECT_EQ(1u, requests().size());
+    expectRequests("<PORTNAME>kmxab_usb001</PORTNAME>", 0, 1);
     EXPECT_TRUE(kmxtest::portListed("KMXAB_USB001"));
 }
 
 TEST_F(AddPortKmxTest, WithoutModelNameAsksTheMonitorNamedPort) {
     start("kiac", nullptr);
     EXPECT_EQ(" Port", monitor_);
-    EXPECT_EQ(0, addPort(""));
-    EXPECT_EQ(1u, requests().size());
+    expectRequests("", 0, 1);
 }
 
 TEST_F(AddPortKmxTest, RefusesANullParameterWithoutAsking) {
@@ -171,25 +128,15 @@ TEST(AddPortKmxFrameTest, AnswersNotInitialisedBeforeInitialize) {
 // About ten seconds: two pauses.
 TEST_F(AddPortKmxTest, SlowPortMadeOnTheThirdRequestAnswers0AfterTwoPauses) {
     start("kiae", "Kmx Model AE");
-    configure("KMXAE_1", 3, true);
-    EXPECT_EQ(0, addPort("<PORTNAME>KMXAE_1</PORTNAME>"));
-    const auto seen = requests();
-    ASSERT_EQ(3u, seen.size());
-    expectEveryRequestSilent(seen);  // set again before each request: the monitor cleared it
-    for (std::size_t i = 1; i < seen.size(); ++i)
-        EXPECT_GE(seen[i].tick - seen[i - 1].tick, 4900u) << "pause before request " << i + 1;
+    configure("KMXAE_1", 3, true);  // the monitor clears the flag: it must be set again each time
+    expectRequests("<PORTNAME>KMXAE_1</PORTNAME>", 0, 3);
 }
 
 // About 45 seconds: ten requests, nine pauses.
 TEST_F(AddPortKmxTest, SlowPortNeverMadeAnswers1796AfterTenRequests) {
     start("kiaf", "Kmx Model AF");
     configure("KMXAF_1", 0, true);
-    EXPECT_EQ(1796, addPort("<PORTNAME>KMXAF_1</PORTNAME>"));
-    const auto seen = requests();
-    ASSERT_EQ(10u, seen.size());
-    expectEveryRequestSilent(seen);
-    for (std::size_t i = 1; i < seen.size(); ++i)
-        EXPECT_GE(seen[i].tick - seen[i - 1].tick, 4900u) << "pause before request " << i + 1;
+    expectRequests("<PORTNAME>KMXAF_1</PORTNAME>", 1796, 10);
 }
 
 }  // namespace
