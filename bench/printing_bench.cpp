@@ -64,6 +64,11 @@ struct PortSet {
     std::unique_ptr<kmxtest::StandInMonitor> monitor;
 };
 
+// A listing of a thousand ports takes a third of a second under Wine.
+int portIterations(int ports) {
+    return ports >= 1000 ? 5 : ports >= 100 ? 20 : 100;
+}
+
 }  // namespace
 
 KMX_BENCH_ROWS {
@@ -87,7 +92,7 @@ KMX_BENCH_ROWS {
         auto ports = std::make_shared<PortSet>();
         kmxbench::addRow({"portExists, " + std::to_string(count) + " ports (+8 local)",
                           [] { bareFound = kmx::portExists("KMX_BENCH_MISSING"); }, bareLookUp,
-                          count >= 1000 ? 5 : count >= 100 ? 20 : 100,
+                          portIterations(count),
                           [ports, count] {
                               ports->monitor.reset(new kmxtest::StandInMonitor("Kmx Bench Port"));
                               for (int i = 0; i < count; ++i)

@@ -33,16 +33,18 @@ UniquePrinter openPrinter(const std::string& name, ACCESS_MASK access) {
 }
 
 SpoolerBuffer getPrinter2(HANDLE printer) {
-    return querySized("getPrinter2() GetPrinter failed", [&](BYTE* buffer, DWORD size, DWORD* needed) {
-        return ::GetPrinterA(printer, 2, buffer, size, needed);
-    });
+    return querySized("getPrinter2() GetPrinter failed",
+                      [&](BYTE* buffer, DWORD size, DWORD* needed) {
+                          return ::GetPrinterA(printer, 2, buffer, size, needed);
+                      });
 }
 
 PortList enumPorts() {
     PortList ports;
-    ports.buffer = querySized("enumPorts() EnumPorts failed", [&](BYTE* buffer, DWORD size, DWORD* needed) {
-        return ::EnumPortsA(nullptr, 1, buffer, size, needed, &ports.count);
-    });
+    ports.buffer =
+        querySized("enumPorts() EnumPorts failed", [&](BYTE* buffer, DWORD size, DWORD* needed) {
+            return ::EnumPortsA(nullptr, 1, buffer, size, needed, &ports.count);
+        });
     return ports;
 }
 

@@ -25,9 +25,8 @@ public:
         : keyPath_(kAppDefaults + exeName) {
         const std::string path = subKey.empty() ? keyPath_ : keyPath_ + "\\" + subKey;
         kmx::UniqueKey key;
-        EXPECT_EQ(ERROR_SUCCESS,
-                  ::RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE,
-                                    nullptr, key.receive(), nullptr));
+        EXPECT_EQ(ERROR_SUCCESS, ::RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0,
+                                                   KEY_SET_VALUE, nullptr, key.receive(), nullptr));
         EXPECT_EQ(ERROR_SUCCESS, ::RegSetValueExA(key.get(), name.c_str(), 0, REG_SZ,
                                                   reinterpret_cast<const BYTE*>(value.c_str()),
                                                   static_cast<DWORD>(value.size() + 1)));
@@ -42,8 +41,8 @@ private:
 ChildResult runCopy(const std::string& exePath, const std::string& copyName,
                     const std::string& subKey, const std::string& name, const std::string& value,
                     const std::string& arguments) {
-    const std::string copyPath = exePath.substr(0, exePath.size() - fileNameOf(exePath).size()) +
-                                 copyName;
+    const std::string copyPath =
+        exePath.substr(0, exePath.size() - fileNameOf(exePath).size()) + copyName;
     if (!::CopyFileA(exePath.c_str(), copyPath.c_str(), FALSE)) {
         ADD_FAILURE() << "cannot copy " << exePath << ": " << ::GetLastError();
         return {};

@@ -29,14 +29,15 @@ protected:
         RegistryKey64::recurseDeleteKey(scope_, kmx::RootKey{HKEY_LOCAL_MACHINE});
         monitor_ = std::string(model ? model : "") + " Port";
         if (model) {
-            RegistryKey64 runtime(scope_ + "Runtime", true, HKEY_LOCAL_MACHINE, kmx::kKeyWriteAccess);
+            RegistryKey64 runtime(scope_ + "Runtime", true, HKEY_LOCAL_MACHINE,
+                                  kmx::kKeyWriteAccess);
             runtime.setValue("DefaultModelName", std::string(model));
         }
         monitor.reset(new kmxtest::StandInMonitor(monitor_, scope_ + "Settings"));
         const std::string bin = kmxtest::binDir();
         sim_.reset(new kmxtest::SimulatedDevices(R"({"devices": []})"));
-        client_.reset(new kmxtest::ScopedCopy(bin + std::string(KMX_DLL_FILE).substr(0, 4) + "dvcm.dll",
-                                              bin + id + "dvcm.dll"));
+        client_.reset(new kmxtest::ScopedCopy(
+            bin + std::string(KMX_DLL_FILE).substr(0, 4) + "dvcm.dll", bin + id + "dvcm.dll"));
         copy_.reset(new kmxtest::ScopedCopy(kmxtest::libraryPath(), bin + id + "inst.dll"));
         library_.reset(new kmxtest::LoadedLibrary(copy_->path()));
     }

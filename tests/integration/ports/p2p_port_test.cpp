@@ -31,12 +31,13 @@ TEST(P2PPortOutcomeTest, ATransceiveAnswerBecomesACode) {
         {true, 0, ERROR_ACCESS_DENIED, 5},                    // the monitor refused: passed on
         {true, 0, ERROR_INSUFFICIENT_BUFFER, 31},             // never 122 without a buffer
         {false, ERROR_INVALID_HANDLE, 0, 6},
-        {false, 0, 0, 31},                                    // a failure never reads as 0
+        {false, 0, 0, 31},  // a failure never reads as 0
         {false, ERROR_INSUFFICIENT_BUFFER, 0, 31},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
-        EXPECT_EQ(c.expected, kmx::addPortOutcome(c.answered, c.lastError, c.status)) << "row " << i;
+        EXPECT_EQ(c.expected, kmx::addPortOutcome(c.answered, c.lastError, c.status))
+            << "row " << i;
     }
     EXPECT_EQ(std::wstring(L"\\\\pc\x00e9\\L"), kmx::widenBytes("\\\\pc\xe9\\L"));
 }
@@ -100,7 +101,8 @@ TEST(CreateP2PPortVersionTest, BeforeWindows2000AnswersNotSupportedAndMakesNoPor
     for (const char* version : {"win98", "nt40"}) {
         SCOPED_TRACE(version);
         ::SetEnvironmentVariableA("KMX_EXPECTED", "50");
-        kmxtest::expectChildPassed(kmxtest::runTestsInChild("CreateP2PPortVersionChild.*", version));
+        kmxtest::expectChildPassed(
+            kmxtest::runTestsInChild("CreateP2PPortVersionChild.*", version));
         EXPECT_FALSE(portListed("\\\\pcold\\Laser"));
     }
     ::SetEnvironmentVariableA("KMX_EXPECTED", "0");

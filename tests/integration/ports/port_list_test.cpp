@@ -13,12 +13,17 @@ TEST(PortListTest, ComparesWholeNamesIgnoringTheCaseOfAsciiLetters) {
         const char* b;
         bool same;
     } cases[] = {
-        {"LPT1:", "LPT1:", true},   {"lpt1:", "LPT1:", true},  {"LPT1", "LPT1:", false},
-        {"LPT1:", "LPT1", false},   {"", "", true},            {"", "LPT1:", false},
+        {"LPT1:", "LPT1:", true},
+        {"lpt1:", "LPT1:", true},
+        {"LPT1", "LPT1:", false},
+        {"LPT1:", "LPT1", false},
+        {"", "", true},
+        {"", "LPT1:", false},
         {"\xC4X", "\xE4x", false},  // only A-Z fold
         {"\\\\PC1\\Laser", "\\\\pc1\\LASER", true},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.same, kmx::samePortName(c.a, c.b)) << c.a << " / " << c.b;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.same, kmx::samePortName(c.a, c.b)) << c.a << " / " << c.b;
 }
 
 TEST(PortListTest, FindsThePortsTheSpoolerLists) {

@@ -19,8 +19,7 @@ const char kPrinter[] = "Kmx Share Test Printer";
 const char kGatePrinter[] = "Kmx Share Gate Printer";
 
 std::string shareParams(const std::string& printer, const std::string& share) {
-    return "<PRINTOBJECTNAME>" + printer + "</PRINTOBJECTNAME><SHARENAME>" + share +
-           "</SHARENAME>";
+    return "<PRINTOBJECTNAME>" + printer + "</PRINTOBJECTNAME><SHARENAME>" + share + "</SHARENAME>";
 }
 
 // Everything but the share name and the shared attribute.
@@ -74,12 +73,13 @@ TEST_F(SharePrinterTest, AnAlreadySharedPrinterTakesTheNewName) {
 
 TEST_F(SharePrinterTest, RefusesMissingOrEmptyTagsWithoutTouchingThePrinter) {
     const PrinterState before = readPrinter(kPrinter);
-    const std::string printerTag = std::string("<PRINTOBJECTNAME>") + kPrinter + "</PRINTOBJECTNAME>";
+    const std::string printerTag =
+        std::string("<PRINTOBJECTNAME>") + kPrinter + "</PRINTOBJECTNAME>";
     const std::string cases[] = {
-        printerTag,                                  // no share name
-        "<SHARENAME>FrontDesk</SHARENAME>",          // no printer
-        printerTag + "<SHARENAME></SHARENAME>",      // empty share name
-        shareParams("", "FrontDesk"),                // empty printer
+        printerTag,                              // no share name
+        "<SHARENAME>FrontDesk</SHARENAME>",      // no printer
+        printerTag + "<SHARENAME></SHARENAME>",  // empty share name
+        shareParams("", "FrontDesk"),            // empty printer
         "",
     };
     for (const std::string& params : cases) EXPECT_EQ(87, share(params)) << params;

@@ -59,8 +59,8 @@ TEST(VerifySharedPrinterDoubleChild, AnswersAndAsksAsConfigured) {
     KMX_CHILD_ONLY();
     char temp[MAX_PATH] = {};
     ::GetTempPathA(MAX_PATH, temp);
-    const std::string journal = std::string(temp) + "kmx-mpr-journal-" +
-                                std::to_string(::GetCurrentProcessId()) + ".txt";
+    const std::string journal =
+        std::string(temp) + "kmx-mpr-journal-" + std::to_string(::GetCurrentProcessId()) + ".txt";
     ::SetEnvironmentVariableA("KMX_MPR_JOURNAL", journal.c_str());
     kmxtest::LoadedLibrary library;
     auto verify = library.params("VerifySharedPrinter");
@@ -73,13 +73,13 @@ TEST(VerifySharedPrinterDoubleChild, AnswersAndAsksAsConfigured) {
         int expected;
         const char* asked;
     } cases[] = {
-        {"pc1", "Laser", "0", "2", 0, "\\\\pc1\\Laser"},                     // a printer share
-        {"pc1", "Files", "0", "1", 66, "\\\\pc1\\Files"},                    // a disk share
-        {"pc1", "Long", "234", "2", 234, "\\\\pc1\\Long"},                   // more than 261 bytes
-        {"pc9", "Laser", "53", "2", 53, "\\\\pc9\\Laser"},                   // no such computer
-        {"pc1", "Gone", "67", "2", 67, "\\\\pc1\\Gone"},                     // no such share
-        {"OFFICE-PC", "LaserJet", "0", "2", 0, "\\\\office-pc\\LaserJet"},   // name lower-cased
-        {"", "", "0", "2", 0, "\\\\\\"},                                     // three backslashes
+        {"pc1", "Laser", "0", "2", 0, "\\\\pc1\\Laser"},                    // a printer share
+        {"pc1", "Files", "0", "1", 66, "\\\\pc1\\Files"},                   // a disk share
+        {"pc1", "Long", "234", "2", 234, "\\\\pc1\\Long"},                  // more than 261 bytes
+        {"pc9", "Laser", "53", "2", 53, "\\\\pc9\\Laser"},                  // no such computer
+        {"pc1", "Gone", "67", "2", 67, "\\\\pc1\\Gone"},                    // no such share
+        {"OFFICE-PC", "LaserJet", "0", "2", 0, "\\\\office-pc\\LaserJet"},  // name lower-cased
+        {"", "", "0", "2", 0, "\\\\\\"},                                    // three backslashes
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.system) + "\\" + c.share);
