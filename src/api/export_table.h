@@ -15,10 +15,10 @@
 
 // X(ordinal, name, shape, built)
 #define KMX_EXPORT_TABLE(X)                              \
-    X(1, AddPortKmx, Params, 0)                          \
+    X(1, AddPortKmx, Params, 1)                          \
     X(2, AddProgramFirewallException, Params, 0)         \
     X(3, CreateP2PExceptions, None, 0)                   \
-    X(4, CreateP2PPort, Params, 0)                       \
+    X(4, CreateP2PPort, Params, 1)                       \
     X(5, EnableFirewallExceptionsKmx, Params, 0)         \
     X(6, GetDeviceFriendlyNameKmx, ParamsText, 1)        \
     X(7, GetINAInfoKmx, ParamsText, 1)                   \
@@ -30,8 +30,8 @@
     X(13, RemoveProgramFirewallException, Params, 0)     \
     X(14, SetDeviceFriendlyNameKmx, Params, 1)           \
     X(15, SetScannerHostInfoKmx, Params, 1)              \
-    X(16, SharePrinter, Params, 0)                       \
+    X(16, SharePrinter, Params, 1)                       \
     X(17, SwitchAllPrintObjectPortsKmx, Params, 0)       \
     X(18, Uninitialize, None, 1)                         \
     X(19, VerifyPrinterConnectedKmx, Params, 1)          \
-    X(20, VerifySharedPrinter, Params, 0)
+    X(20, VerifySharedPrinter, Params, 1)

@@ -21,3 +21,7 @@ KMX_EXPORT GetDeviceFriendlyNameKmx(const char* params, char* buffer, std::uint3
 KMX_EXPORT SetDeviceFriendlyNameKmx(const char* params);
 KMX_EXPORT GetScannerHostInfoKmx(char* buffer, std::uint32_t size, std::uint32_t* length);
 KMX_EXPORT SetScannerHostInfoKmx(const char* params);
+KMX_EXPORT SharePrinter(const char* params);
+KMX_EXPORT VerifySharedPrinter(const char* params);
+KMX_EXPORT CreateP2PPort(const char* params);
+KMX_EXPORT AddPortKmx(const char* params);

@@ -10,10 +10,15 @@ const ReturnCodeInfo kTable[] = {
     {ERROR_INVALID_DATA, "ERROR_INVALID_DATA",
      "a stored value or a device reply is not of the form it must have"},
     {ERROR_GEN_FAILURE, "ERROR_GEN_FAILURE",
-     "none of the devices or printers concerned accepted the change"},
+     "none of the devices or printers concerned accepted the change, or Windows failed without "
+     "saying why"},
     {ERROR_NOT_SUPPORTED, "ERROR_NOT_SUPPORTED", "the operating system lacks the facility"},
     {ERROR_DUP_NAME, "ERROR_DUP_NAME", "the device rejected the host name as a duplicate"},
     {ERROR_BAD_DEV_TYPE, "ERROR_BAD_DEV_TYPE", "the remote share is not a printer"},
+    {ERROR_FILENAME_EXCED_RANGE, "ERROR_FILENAME_EXCED_RANGE",
+     "the port name would be 260 characters or longer"},
+    {ERROR_MORE_DATA, "ERROR_MORE_DATA",
+     "the network's description of the share does not fit in 261 bytes"},
     {ERROR_INVALID_PARAMETER, "ERROR_INVALID_PARAMETER",
      "a pointer argument is null, or a required tag is missing or empty"},
     {ERROR_INSUFFICIENT_BUFFER, "ERROR_INSUFFICIENT_BUFFER",
@@ -35,6 +40,11 @@ const ReturnCodeInfo* describeReturnCode(int code) {
     for (const auto& entry : kTable)
         if (entry.code == code) return &entry;
     return nullptr;
+}
+
+int failureCodeOf(DWORD error) {
+    if (error == ERROR_SUCCESS || error == ERROR_INSUFFICIENT_BUFFER) return ERROR_GEN_FAILURE;
+    return static_cast<int>(error);
 }
 
 }  // namespace kmx

@@ -15,4 +15,9 @@ struct ReturnCodeInfo {
 // The entry for `code`, or null for a code passed through from Windows or a device.
 const ReturnCodeInfo* describeReturnCode(int code);
 
+// The code to answer for a Windows call that failed with `error`: the error itself, except that
+// "no error" and "buffer too small" become ERROR_GEN_FAILURE. A failure must never read as
+// success, and 122 tells an installer that its own buffer is too small, which it is not here.
+int failureCodeOf(DWORD error);
+
 }  // namespace kmx

@@ -16,24 +16,56 @@ std::string fileNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The version setting of one executable name, removed again when the scope ends.
-class VersionOverride {
+// One setting of one executable name (below AppDefaults\<exe>\`subKey`), removed again with
+// the executable's key when the scope ends.
+class AppDefault {
 public:
-    VersionOverride(const std::string& exeName, const std::string& version)
+    AppDefault(const std::string& exeName, const std::string& subKey, const std::string& name,
+               const std::string& value)
         : keyPath_(kAppDefaults + exeName) {
+        const std::string path = subKey.empty() ? keyPath_ : keyPath_ + "\\" + subKey;
         kmx::UniqueKey key;
-        EXPECT_EQ(ERROR_SUCCESS,
-                  ::RegCreateKeyExA(HKEY_CURRENT_USER, keyPath_.c_str(), 0, nullptr, 0,
-                                    KEY_SET_VALUE, nullptr, key.receive(), nullptr));
-        EXPECT_EQ(ERROR_SUCCESS, ::RegSetValueExA(key.get(), "Version", 0, REG_SZ,
-                                                  reinterpret_cast<const BYTE*>(version.c_str()),
-                                                  static_cast<DWORD>(version.size() + 1)));
+        EXPECT_EQ(ERROR_SUCCESS, ::RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0,
+                                                   KEY_SET_VALUE, nullptr, key.receive(), nullptr));
+        EXPECT_EQ(ERROR_SUCCESS, ::RegSetValueExA(key.get(), name.c_str(), 0, REG_SZ,
+                                                  reinterpret_cast<const BYTE*>(value.c_str()),
+                                                  static_cast<DWORD>(value.size() + 1)));
     }
-    ~VersionOverride() { ::RegDeleteKeyA(HKEY_CURRENT_USER, keyPath_.c_str()); }
+    ~AppDefault() { ::RegDeleteTreeA(HKEY_CURRENT_USER, keyPath_.c_str()); }
 
 private:
     std::string keyPath_;
 };
+
+// Runs a copy of `exePath` named `copyName` beside it, with `setting` applied to that name.
+ChildResult runCopy(const std::string& exePath, const std::string& copyName,
+                    const std::string& subKey, const std::string& name, const std::string& value,
+                    const std::string& arguments) {
+    const std::string copyPath =
+        exePath.substr(0, exePath.size() - fileNameOf(exePath).size()) + copyName;
+    if (!::CopyFileA(exePath.c_str(), copyPath.c_str(), FALSE)) {
+        ADD_FAILURE() << "cannot copy " << exePath << ": " << ::GetLastError();
+        return {};
+    }
+    ChildResult result;
+    {
+        AppDefault setting(copyName, subKey, name, value);
+        result = runProcess("\"" + copyPath + "\" " + arguments);
+    }
+    ::DeleteFileA(copyPath.c_str());
+    return result;
+}
+
+std::string stemOf(const std::string& path) {
+    const std::string name = fileNameOf(path);
+    return name.substr(0, name.rfind('.'));
+}
+
+std::string ownPath() {
+    char self[MAX_PATH] = {};
+    ::GetModuleFileNameA(nullptr, self, MAX_PATH);
+    return self;
+}
 
 }  // namespace
 
@@ -79,31 +111,26 @@ ChildResult runProcess(const std::string& commandLine) {
 
 ChildResult runAsWindowsVersion(const std::string& exePath, const std::string& version,
                                 const std::string& arguments) {
-    const std::string name = fileNameOf(exePath);
-    const std::string stem = name.substr(0, name.rfind('.'));
-    const std::string copyName = stem + "-as-" + version + ".exe";
-    const std::string copyPath = exePath.substr(0, exePath.size() - name.size()) + copyName;
-    if (!::CopyFileA(exePath.c_str(), copyPath.c_str(), FALSE)) {
-        ADD_FAILURE() << "cannot copy " << exePath << ": " << ::GetLastError();
-        return {};
-    }
-    ChildResult result;
-    {
-        VersionOverride override(copyName, version);
-        result = runProcess("\"" + copyPath + "\" " + arguments);
-    }
-    ::DeleteFileA(copyPath.c_str());
-    return result;
+    return runCopy(exePath, stemOf(exePath) + "-as-" + version + ".exe", "", "Version", version,
+                   arguments);
 }
 
 ChildResult runTestsInChild(const std::string& filter, const std::string& version,
                             const std::string& extraArguments) {
-    char self[MAX_PATH] = {};
-    ::GetModuleFileNameA(nullptr, self, MAX_PATH);
+    const std::string self = ownPath();
     const std::string arguments = "--gtest_filter=" + filter + " " + extraArguments;
     ::SetEnvironmentVariableA("KMX_TEST_CHILD", "1");
-    ChildResult result = version.empty() ? runProcess("\"" + std::string(self) + "\" " + arguments)
+    ChildResult result = version.empty() ? runProcess("\"" + self + "\" " + arguments)
                                          : runAsWindowsVersion(self, version, arguments);
+    ::SetEnvironmentVariableA("KMX_TEST_CHILD", nullptr);
+    return result;
+}
+
+ChildResult runTestsWithNativeDll(const std::string& filter, const std::string& dll) {
+    const std::string self = ownPath();
+    ::SetEnvironmentVariableA("KMX_TEST_CHILD", "1");
+    ChildResult result = runCopy(self, stemOf(self) + "-native-" + dll + ".exe", "DllOverrides",
+                                 dll, "native,builtin", "--gtest_filter=" + filter);
     ::SetEnvironmentVariableA("KMX_TEST_CHILD", nullptr);
     return result;
 }

@@ -27,6 +27,9 @@ ChildResult runAsWindowsVersion(const std::string& exePath, const std::string& v
 // process-wide object, another Windows version.
 ChildResult runTestsInChild(const std::string& filter, const std::string& version = "",
                             const std::string& extraArguments = "");
+// The same with the system library `dll` ("mpr") taken from the DLL of that name beside this
+// test program rather than from Wine: the copy's AppDefaults\<exe>\DllOverrides ask for it.
+ChildResult runTestsWithNativeDll(const std::string& filter, const std::string& dll);
 bool inChild();
 // The child ran its tests and every one passed.
 void expectChildPassed(const ChildResult& result);

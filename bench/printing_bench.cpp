@@ -1,0 +1,103 @@
+// SharePrinter and portExists on a spooler holding 1, 100 and 1,000 printers or extra ports,
+// beside bare loops of the spooler calls they make.
+#include <windows.h>
+#include <winspool.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench.h"
+#include "integration/ports/port_list.h"
+#include "support/library.h"
+#include "support/spooler.h"
+
+namespace {
+
+const char kShareParams[] =
+    "<PRINTOBJECTNAME>Kmx Bench Printer 0</PRINTOBJECTNAME><SHARENAME>BenchShare</SHARENAME>";
+
+// Open, read level 2 (size, then fill), write it back shared, close: what SharePrinter does.
+void bareShare() {
+    PRINTER_DEFAULTSA defaults = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+    HANDLE printer = nullptr;
+    if (!OpenPrinterA(const_cast<char*>("Kmx Bench Printer 0"), &printer, &defaults)) return;
+    DWORD needed = 0;
+    GetPrinterA(printer, 2, nullptr, 0, &needed);
+    BYTE* buffer = new BYTE[needed];
+    if (GetPrinterA(printer, 2, buffer, needed, &needed)) {
+        PRINTER_INFO_2A* info = reinterpret_cast<PRINTER_INFO_2A*>(buffer);
+        info->pSecurityDescriptor = nullptr;
+        info->Attributes |= PRINTER_ATTRIBUTE_SHARED;
+        info->pShareName = const_cast<char*>("BenchShare");
+        SetPrinterA(printer, 2, buffer, 0);
+    }
+    delete[] buffer;
+    ClosePrinter(printer);
+}
+
+// List the ports (size, then fill) and compare every name: what portExists does for a name the
+// spooler does not have.
+volatile bool bareFound;
+void bareLookUp() {
+    DWORD needed = 0, count = 0;
+    EnumPortsA(nullptr, 1, nullptr, 0, &needed, &count);
+    BYTE* buffer = new BYTE[needed];
+    bool found = false;
+    if (EnumPortsA(nullptr, 1, buffer, needed, &needed, &count)) {
+        const PORT_INFO_1A* ports = reinterpret_cast<PORT_INFO_1A*>(buffer);
+        for (DWORD i = 0; i < count && !found; ++i)
+            found = lstrcmpiA(ports[i].pName, "KMX_BENCH_MISSING") == 0;
+    }
+    delete[] buffer;
+    bareFound = found;
+}
+
+struct PrinterSet {
+    std::vector<std::unique_ptr<kmxtest::TestPrinter>> printers;
+    std::unique_ptr<kmxtest::LoadedLibrary> library;
+};
+
+// The ports live with the stand-in port monitor, written straight into its registry key: the
+// local port monitor would take minutes to add a thousand ports one by one.
+struct PortSet {
+    std::unique_ptr<kmxtest::StandInMonitor> monitor;
+};
+
+// A listing of a thousand ports takes a third of a second under Wine.
+int portIterations(int ports) {
+    return ports >= 1000 ? 5 : ports >= 100 ? 20 : 100;
+}
+
+}  // namespace
+
+KMX_BENCH_ROWS {
+    for (int count : {1, 100, 1000}) {
+        auto printers = std::make_shared<PrinterSet>();
+        kmxbench::addRow({"SharePrinter, " + std::to_string(count) + " printers",
+                          [printers] { printers->library->params("SharePrinter")(kShareParams); },
+                          bareShare, 200,
+                          [printers, count] {
+                              for (int i = 0; i < count; ++i)
+                                  printers->printers.emplace_back(new kmxtest::TestPrinter(
+                                      "Kmx Bench Printer " + std::to_string(i)));
+                              printers->library.reset(new kmxtest::LoadedLibrary());
+                          },
+                          [printers] {
+                              printers->library.reset();
+                              printers->printers.clear();
+                          }});
+    }
+    for (int count : {1, 100, 1000}) {
+        auto ports = std::make_shared<PortSet>();
+        kmxbench::addRow({"portExists, " + std::to_string(count) + " ports (+8 local)",
+                          [] { bareFound = kmx::portExists("KMX_BENCH_MISSING"); }, bareLookUp,
+                          portIterations(count),
+                          [ports, count] {
+                              ports->monitor.reset(new kmxtest::StandInMonitor("Kmx Bench Port"));
+                              for (int i = 0; i < count; ++i)
+                                  ports->monitor->addPort("KMX_BENCH_" + std::to_string(i));
+                          },
+                          [ports] { ports->monitor.reset(); }});
+    }
+}

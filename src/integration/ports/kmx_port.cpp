@@ -1,0 +1,50 @@
+#include "integration/ports/kmx_port.h"
+
+#include <winspool.h>
+
+#include <string>
+
+#include "comm/kmx_client.h"
+#include "contract/return_codes.h"
+#include "contract/tagged.h"
+#include "integration/ports/port_list.h"
+#include "settings/localize.h"
+#include "settings/registry_key64.h"
+#include "settings/settings.h"
+
+namespace kmx {
+
+int addPortKmx(HMODULE ownModule, const char* params) {
+    if (!params) return ERROR_INVALID_PARAMETER;
+    Localize::createInstance(ownModule);
+    KmxClient client(ownModule, "", 0);
+    // Lets the product's transport see locally attached devices before their port is made.
+    client.discovery("LOCAL_TRANSPORT", "");
+
+    // The scope key ends in a backslash; the path keeps both, as the product's monitor has always
+    // been given it.
+    RegistryKey64 silence(Localize::getInstance()->getScopeKey(Local) + "\\Settings", true,
+                          HKEY_LOCAL_MACHINE, kKeyWriteAccess);
+    std::string model;
+    Settings().getString("Runtime\\", "DefaultModelName", model, Local);
+    std::string monitor = model + " Port";
+
+    int outcome = ERROR_SUCCESS;
+    for (int attempt = 1; attempt <= kAddPortAttempts; ++attempt) {
+        silence.setValue("SilentAddPort", 1ul);
+        ::AddPortA(nullptr, nullptr, &monitor[0]);
+        std::string port;
+        getTag(params, "PORTNAME", port);
+        if (port.empty()) break;
+        if (portExists(port.c_str())) {
+            outcome = ERROR_SUCCESS;
+            break;
+        }
+        outcome = ERROR_UNKNOWN_PORT;
+        // No pause once the last request has been answered.
+        if (attempt < kAddPortAttempts) ::Sleep(kAddPortPauseMs);
+    }
+    return outcome;
+}
+
+}  // namespace kmx

@@ -1,0 +1,17 @@
+// Having the product's own port monitor add its port.
+#pragma once
+
+#include <windows.h>
+
+namespace kmx {
+
+// Requests made before giving up on the port, and the pause after each one that did not find it.
+constexpr int kAddPortAttempts = 10;
+constexpr DWORD kAddPortPauseMs = 5000;
+
+// AddPortKmx: asks the monitor "<DefaultModelName> Port" to add a port, with "SilentAddPort" = 1
+// set before every request, until the spooler lists <PORTNAME>: 0 once it does (or at once,
+// after one request, without a PORTNAME), 1796 after the last attempt. Registry failures raise.
+int addPortKmx(HMODULE ownModule, const char* params);
+
+}  // namespace kmx

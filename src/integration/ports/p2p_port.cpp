@@ -1,0 +1,62 @@
+#include "integration/ports/p2p_port.h"
+
+#include "contract/return_codes.h"
+#include "contract/tagged.h"
+#include "export/common/basicdll.h"
+#include "foundation/os_version.h"
+#include "foundation/proc_address.h"
+#include "windows/spooler.h"
+
+namespace kmx {
+
+namespace {
+
+const char kLocalPortMonitor[] = ",XcvMonitor Local Port";
+
+using XcvData = BOOL(WINAPI*)(HANDLE, PCWSTR, PBYTE, DWORD, PBYTE, DWORD, PDWORD, PDWORD);
+
+}  // namespace
+
+std::wstring widenBytes(const std::string& text) {
+    std::wstring wide;
+    wide.reserve(text.size());
+    for (unsigned char c : text) wide += static_cast<wchar_t>(c);
+    return wide;
+}
+
+int addPortOutcome(bool answered, DWORD lastError, DWORD status) {
+    if (!answered) return failureCodeOf(lastError);
+    if (status == ERROR_SUCCESS || status == ERROR_ALREADY_EXISTS) return ERROR_SUCCESS;
+    return failureCodeOf(status);
+}
+
+int createP2PPort(const char* params) {
+    if (!params) return ERROR_INVALID_PARAMETER;
+    std::string system, share;
+    getTag(params, "SYSTEMNAME", system);
+    getTag(params, "SHARENAME", share);
+    if (system.empty() || share.empty()) return ERROR_INVALID_PARAMETER;
+    const std::string portName = "\\\\" + system + "\\" + share;
+    if (!OsVersion::instance().isWin2000OrLater()) return ERROR_NOT_SUPPORTED;
+    // Cut to the monitor's limit it would name another port: refused whole instead.
+    if (portName.size() > kMaxPortNameLength) return ERROR_FILENAME_EXCED_RANGE;
+    std::wstring widePort = widenBytes(portName);
+
+    BOOL answered = FALSE;
+    DWORD status = ERROR_SUCCESS, error = ERROR_SUCCESS;
+    {
+        UniquePrinter monitor = openPrinter(kLocalPortMonitor, SERVER_ACCESS_ADMINISTER);
+        BasicDll<DllHandler> spooler("winspool.drv");
+        auto xcvData = procAs<XcvData>(spooler.getProcAddress("XcvDataW"));
+        DWORD needed = 0;
+        BYTE noOutput = 0;
+        answered = xcvData(monitor.get(), L"AddPort", reinterpret_cast<BYTE*>(&widePort[0]),
+                           static_cast<DWORD>((widePort.size() + 1) * sizeof(wchar_t)), &noOutput,
+                           0, &needed, &status);
+        // Taken before the binding and the monitor are released, which may overwrite it.
+        error = ::GetLastError();
+    }
+    return addPortOutcome(answered != FALSE, error, status);
+}
+
+}  // namespace kmx

@@ -1,0 +1,33 @@
+// Checking, from this computer, that another computer offers a printer share.
+#pragma once
+
+#include <string>
+
+namespace kmx {
+
+// Another computer on the network, known by its name.
+class RemoteSystem {
+public:
+    // Keeps the name with its ASCII letters A-Z lower-cased; nothing else changes.
+    explicit RemoteSystem(const std::string& systemName);
+    virtual ~RemoteSystem() = default;
+
+    // checkPrinterResource of \\<system name>\<share name>, the share name as given.
+    int verifyShare(const std::string& shareName) const;
+    const std::string& getSystemName() const { return systemName; }
+
+private:
+    std::string systemName;
+};
+
+// Asks the network provider (mpr.dll, bound at run time) about `uncName`: 0 for a printer share,
+// 66 for a resource of another kind, otherwise the provider's own answer (ERROR_MORE_DATA when
+// its description needs more than 261 bytes). Raises the binding's Win32Exception when mpr.dll or
+// its function cannot be had.
+int checkPrinterResource(const std::string& uncName);
+
+// VerifySharedPrinter: <SYSTEMNAME> and <SHARENAME> must both be present (87); empty values are
+// passed on.
+int verifySharedPrinter(const char* params);
+
+}  // namespace kmx

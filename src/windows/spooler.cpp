@@ -1,0 +1,51 @@
+#include "windows/spooler.h"
+
+#include "contract/return_codes.h"
+#include "foundation/exception.h"
+
+namespace kmx {
+
+SpoolerBuffer::SpoolerBuffer(DWORD size) : bytes_(new BYTE[size == 0 ? 1 : size]()), size_(size) {}
+
+SpoolerBuffer querySized(const char* what, const SizedSpoolerCall& call) {
+    DWORD needed = 0;
+    if (call(nullptr, 0, &needed)) return SpoolerBuffer();
+    DWORD error = ::GetLastError();
+    DWORD given = 0;
+    // Asking again only helps while the spooler wants more than it was last given.
+    while (error == ERROR_INSUFFICIENT_BUFFER && needed > given) {
+        SpoolerBuffer buffer(needed);
+        given = needed;
+        if (call(buffer.data(), buffer.size(), &needed)) return buffer;
+        error = ::GetLastError();
+    }
+    KMX_THROW(Win32Exception, what,
+              error == ERROR_INSUFFICIENT_BUFFER ? ERROR_INVALID_DATA : failureCodeOf(error));
+}
+
+UniquePrinter openPrinter(const std::string& name, ACCESS_MASK access) {
+    PRINTER_DEFAULTSA defaults = {nullptr, nullptr, access};
+    UniquePrinter printer;
+    if (!::OpenPrinterA(const_cast<char*>(name.c_str()), printer.receive(), &defaults))
+        KMX_THROW(Win32Exception, "openPrinter() OpenPrinter failed for " + name,
+                  failureCodeOf(::GetLastError()));
+    return printer;
+}
+
+SpoolerBuffer getPrinter2(HANDLE printer) {
+    return querySized("getPrinter2() GetPrinter failed",
+                      [&](BYTE* buffer, DWORD size, DWORD* needed) {
+                          return ::GetPrinterA(printer, 2, buffer, size, needed);
+                      });
+}
+
+PortList enumPorts() {
+    PortList ports;
+    ports.buffer =
+        querySized("enumPorts() EnumPorts failed", [&](BYTE* buffer, DWORD size, DWORD* needed) {
+            return ::EnumPortsA(nullptr, 1, buffer, size, needed, &ports.count);
+        });
+    return ports;
+}
+
+}  // namespace kmx

@@ -1,0 +1,166 @@
+#include "support/spooler.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "foundation/exception.h"
+#include "foundation/proc_address.h"
+#include "windows/spooler.h"
+
+namespace kmxtest {
+
+namespace {
+
+const char kDriver[] = "Kmx Test Driver";
+
+void ensureDriver() {
+    DRIVER_INFO_3A driver = {};
+    driver.cVersion = 3;
+    driver.pName = const_cast<char*>(kDriver);
+    driver.pDriverPath = const_cast<char*>("wineps.drv");
+    driver.pConfigFile = const_cast<char*>("wineps.drv");
+    driver.pDataFile = const_cast<char*>("kmxtest.ppd");
+    driver.pDefaultDataType = const_cast<char*>("RAW");
+    ::AddPrinterDriverExA(nullptr, 3, reinterpret_cast<BYTE*>(&driver), APD_COPY_NEW_FILES);
+}
+
+void deletePrinter(const std::string& name) {
+    PRINTER_DEFAULTSA defaults = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+    kmx::UniquePrinter printer;
+    if (::OpenPrinterA(const_cast<char*>(name.c_str()), printer.receive(), &defaults))
+        ::DeletePrinter(printer.get());
+}
+
+std::string text(const char* value) {
+    return value ? value : "";
+}
+
+bool transceive(const wchar_t* command, const std::string& port) {
+    PRINTER_DEFAULTSA defaults = {nullptr, nullptr, SERVER_ACCESS_ADMINISTER};
+    kmx::UniquePrinter monitor;
+    if (!::OpenPrinterA(const_cast<char*>(",XcvMonitor Local Port"), monitor.receive(), &defaults))
+        return false;
+    using XcvData = BOOL(WINAPI*)(HANDLE, PCWSTR, PBYTE, DWORD, PBYTE, DWORD, PDWORD, PDWORD);
+    auto xcvData = kmx::findProc<XcvData>(::GetModuleHandleA("winspool.drv"), "XcvDataW");
+    std::wstring wide(port.begin(), port.end());
+    DWORD needed = 0, status = 0;
+    BYTE none = 0;
+    return xcvData(monitor.get(), command, reinterpret_cast<BYTE*>(&wide[0]),
+                   static_cast<DWORD>((wide.size() + 1) * 2), &none, 0, &needed, &status) &&
+           status == ERROR_SUCCESS;
+}
+
+}  // namespace
+
+TestPrinter::TestPrinter(const std::string& name, const std::string& port) : name_(name) {
+    ensureDriver();
+    deletePrinter(name_);  // a leftover of an interrupted run
+    PRINTER_INFO_2A info = {};
+    info.pPrinterName = &name_[0];
+    info.pPortName = const_cast<char*>(port.c_str());
+    info.pDriverName = const_cast<char*>(kDriver);
+    info.pPrintProcessor = const_cast<char*>("WinPrint");
+    info.pDatatype = const_cast<char*>("RAW");
+    info.pComment = const_cast<char*>("front office");
+    info.pLocation = const_cast<char*>("second floor");
+    info.Attributes = PRINTER_ATTRIBUTE_LOCAL;
+    info.Priority = 3;
+    kmx::UniquePrinter printer(::AddPrinterA(nullptr, 2, reinterpret_cast<BYTE*>(&info)));
+    EXPECT_TRUE(printer) << "AddPrinterA " << name_ << ": " << ::GetLastError();
+}
+
+TestPrinter::~TestPrinter() {
+    deletePrinter(name_);
+}
+
+PrinterState readPrinter(const std::string& name) {
+    PrinterState state;
+    try {
+        kmx::UniquePrinter printer = kmx::openPrinter(name, PRINTER_ACCESS_USE);
+        kmx::SpoolerBuffer buffer = kmx::getPrinter2(printer.get());
+        const auto* info = buffer.as<PRINTER_INFO_2A>();
+        state.printerName = text(info->pPrinterName);
+        state.shareName = text(info->pShareName);
+        state.portName = text(info->pPortName);
+        state.driverName = text(info->pDriverName);
+        state.comment = text(info->pComment);
+        state.location = text(info->pLocation);
+        state.sepFile = text(info->pSepFile);
+        state.printProcessor = text(info->pPrintProcessor);
+        state.datatype = text(info->pDatatype);
+        state.parameters = text(info->pParameters);
+        state.attributes = info->Attributes;
+        state.priority = info->Priority;
+        state.defaultPriority = info->DefaultPriority;
+        state.startTime = info->StartTime;
+        state.untilTime = info->UntilTime;
+        state.hasSecurityDescriptor = info->pSecurityDescriptor != nullptr;
+        state.read = true;
+    } catch (const kmx::Exception&) {
+    }
+    return state;
+}
+
+bool addLocalPort(const std::string& name) {
+    return transceive(L"AddPort", name);
+}
+
+bool deleteLocalPort(const std::string& name) {
+    return transceive(L"DeletePort", name);
+}
+
+bool portListed(const std::string& name) {
+    const kmx::PortList ports = kmx::enumPorts();
+    for (const PORT_INFO_1A& port : ports)
+        if (port.pName && name == port.pName) return true;
+    return false;
+}
+
+StandInMonitor::StandInMonitor(const std::string& name, const std::string& silentAddPortKey)
+    : name_(name), key_("System\\CurrentControlSet\\Control\\Print\\Monitors\\" + name) {
+    ::RegDeleteTreeA(HKEY_LOCAL_MACHINE, key_.c_str());
+    setText("Driver", "kmxportmon.dll");
+    setText("Self", name_);
+    if (!silentAddPortKey.empty()) setText("SilentAddPortKey", silentAddPortKey);
+}
+
+StandInMonitor::~StandInMonitor() {
+    // The spooler forgets the monitor it may have loaded, then the key goes with its ports.
+    ::DeleteMonitorA(nullptr, nullptr, &name_[0]);
+    ::RegDeleteTreeA(HKEY_LOCAL_MACHINE, key_.c_str());
+}
+
+void StandInMonitor::setText(const char* value, const std::string& text) {
+    EXPECT_EQ(ERROR_SUCCESS, ::RegSetKeyValueA(HKEY_LOCAL_MACHINE, key_.c_str(), value, REG_SZ,
+                                               text.c_str(), static_cast<DWORD>(text.size() + 1)));
+}
+
+void StandInMonitor::setNumber(const char* value, DWORD number) {
+    EXPECT_EQ(ERROR_SUCCESS, ::RegSetKeyValueA(HKEY_LOCAL_MACHINE, key_.c_str(), value, REG_DWORD,
+                                               &number, sizeof number));
+}
+
+void StandInMonitor::addPort(const std::string& port) {
+    kmx::UniqueKey key;
+    EXPECT_EQ(ERROR_SUCCESS,
+              ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, (key_ + "\\Ports\\" + port).c_str(), 0, nullptr,
+                                0, KEY_READ, nullptr, key.receive(), nullptr));
+}
+
+std::vector<StandInMonitor::Request> StandInMonitor::requests() {
+    std::vector<Request> seen;
+    DWORD count = 0, size = sizeof count;
+    ::RegGetValueA(HKEY_LOCAL_MACHINE, key_.c_str(), "Requests", RRF_RT_REG_DWORD, nullptr, &count,
+                   &size);
+    for (DWORD n = 1; n <= count; ++n) {
+        Request request = {};
+        size = sizeof request;
+        ::RegGetValueA(HKEY_LOCAL_MACHINE, key_.c_str(), ("Request" + std::to_string(n)).c_str(),
+                       RRF_RT_REG_BINARY, nullptr, &request, &size);
+        seen.push_back(request);
+    }
+    return seen;
+}
+
+}  // namespace kmxtest

@@ -1,0 +1,80 @@
+// Printers and ports of the real spooler for one test or benchmark, removed again afterwards.
+#pragma once
+
+#include <windows.h>
+#include <winspool.h>
+
+#include <string>
+#include <vector>
+
+namespace kmxtest {
+
+// A local printer over a driver on Wine's PostScript driver, with a comment and a location so
+// that a test can see whether anything but the share changed.
+class TestPrinter {
+public:
+    explicit TestPrinter(const std::string& name, const std::string& port = "LPT1:");
+    ~TestPrinter();
+    TestPrinter(const TestPrinter&) = delete;
+    TestPrinter& operator=(const TestPrinter&) = delete;
+    const std::string& name() const { return name_; }
+
+private:
+    std::string name_;
+};
+
+// The level-2 record of a printer, its strings copied out.
+struct PrinterState {
+    std::string printerName, shareName, portName, driverName, comment, location, sepFile,
+        printProcessor, datatype, parameters;
+    DWORD attributes = 0, priority = 0, defaultPriority = 0, startTime = 0, untilTime = 0;
+    bool hasSecurityDescriptor = false;
+    bool read = false;  // false when the printer could not be opened or read
+};
+PrinterState readPrinter(const std::string& name);
+
+// Ports of the local port monitor, through its transceive interface.
+bool addLocalPort(const std::string& name);
+bool deleteLocalPort(const std::string& name);
+// Listed by EnumPortsA, compared exactly.
+bool portListed(const std::string& name);
+
+// Deletes the local port when the scope ends, whatever the test did.
+class LocalPortCleanup {
+public:
+    explicit LocalPortCleanup(const std::string& name) : name_(name) { deleteLocalPort(name_); }
+    ~LocalPortCleanup() { deleteLocalPort(name_); }
+    LocalPortCleanup(const LocalPortCleanup&) = delete;
+    LocalPortCleanup& operator=(const LocalPortCleanup&) = delete;
+
+private:
+    std::string name_;
+};
+
+// The stand-in for the product's port monitor (tests/doubles/port_monitor) registered under
+// `name` for one scope, its configuration and record in its own registry key.
+class StandInMonitor {
+public:
+    // `silentAddPortKey`: the key below HKLM whose "SilentAddPort" each request records.
+    explicit StandInMonitor(const std::string& name, const std::string& silentAddPortKey = "");
+    ~StandInMonitor();
+    StandInMonitor(const StandInMonitor&) = delete;
+    StandInMonitor& operator=(const StandInMonitor&) = delete;
+
+    void setText(const char* value, const std::string& text);
+    void setNumber(const char* value, DWORD number);
+    // A port of this monitor, without asking the spooler.
+    void addPort(const std::string& port);
+
+    // What one AddPort request saw.
+    struct Request {
+        DWORD silentAddPort, tick, serverNull, window;
+    };
+    std::vector<Request> requests();
+    const std::string& name() const { return name_; }
+
+private:
+    std::string name_, key_;
+};
+
+}  // namespace kmxtest
