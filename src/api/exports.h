@@ -21,3 +21,8 @@ KMX_EXPORT GetDeviceFriendlyNameKmx(const char* params, char* buffer, std::uint3
 KMX_EXPORT SetDeviceFriendlyNameKmx(const char* params);
 KMX_EXPORT GetScannerHostInfoKmx(char* buffer, std::uint32_t size, std::uint32_t* length);
 KMX_EXPORT SetScannerHostInfoKmx(const char* params);
+
+KMX_EXPORT AddProgramFirewallException(const char* params);
+KMX_EXPORT RemoveProgramFirewallException(const char* params);
+KMX_EXPORT CreateP2PExceptions();
+KMX_EXPORT EnableFirewallExceptionsKmx(const char* params);
