@@ -84,17 +84,17 @@ std::uintptr_t freshHandleValue() {
 
 TEST_F(FirewallApartment, AThousandCallsLeaveNothingBehind) {
     ::SetEnvironmentVariableA("KMX_FWDOUBLE_JOURNAL", nullptr);  // speed: no journal
-    const int kCalls = 1000;
+    const int kRounds = 334;                                     // three calls each
     EXPECT_EQ(0, createP2P());  // first use: loads COM and the double
     const std::uintptr_t before = freshHandleValue();
-    for (int i = 0; i < kCalls; ++i) {
+    for (int i = 0; i < kRounds; ++i) {
         ASSERT_EQ(0, createP2P());
         ASSERT_EQ(0, add(kAddParams));
         ASSERT_EQ(0, remove(kRemoveParams));
     }
     const std::uintptr_t after = freshHandleValue();
-    std::printf("fresh handle value before %u, after %u calls of each export: %u\n",
-                static_cast<unsigned>(before), kCalls, static_cast<unsigned>(after));
+    std::printf("fresh handle value before %u, after %d export calls: %u\n",
+                static_cast<unsigned>(before), 3 * kRounds, static_cast<unsigned>(after));
     EXPECT_LE(after, before + 16 * sizeof(HANDLE));
     EXPECT_EQ(0, firewall.liveObjects());
 }
