@@ -6,6 +6,7 @@
 // apartment exists in the process (the "fresh worker" rows), every worker's apartment also sets
 // up and tears down COM for the whole process, on both sides alike.
 #include <windows.h>
+// before the COM headers, which need its types
 #include <objbase.h>
 
 #include <memory>
@@ -146,8 +147,7 @@ KMX_BENCH_ROWS {
                           onFreshWorker(&removeApplication);
                       },
                       200, &setUp, &tearDown});
-    kmxbench::addRow({"Add+RemoveProgramFirewallException, double (one apartment)",
-                      &addAndRemove,
+    kmxbench::addRow({"Add+RemoveProgramFirewallException, double (one apartment)", &addAndRemove,
                       [] {
                           probe();
                           addRule();

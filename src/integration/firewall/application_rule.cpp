@@ -9,8 +9,7 @@ namespace {
 
 // The rule's properties in the order the firewall is given them. Setters' answers are not looked
 // at: the rule is judged by whether the collection accepts it.
-void describeRule(INetFwRule* rule, const Bstr& imagePath, const Bstr& displayName,
-                  bool enabled) {
+void describeRule(INetFwRule* rule, const Bstr& imagePath, const Bstr& displayName, bool enabled) {
     const Bstr noGroup(L"");
     const Bstr anyPort(L"*");
     const Bstr allInterfaces(L"ALL");

@@ -21,7 +21,8 @@ void addStep(void* argument, INetFwProfile* profile) {
                                 kIidINetFwAuthorizedApplication, application.receiveVoid());
     if (SUCCEEDED(hr)) hr = application->put_ProcessImageFileName(imagePath.get());
     if (SUCCEEDED(hr)) hr = application->put_Name(displayName.get());
-    if (SUCCEEDED(hr)) hr = application->put_Enabled(request.enabled ? VARIANT_TRUE : VARIANT_FALSE);
+    if (SUCCEEDED(hr))
+        hr = application->put_Enabled(request.enabled ? VARIANT_TRUE : VARIANT_FALSE);
     if (SUCCEEDED(hr)) hr = applications->Add(application.get());
     request.result = SUCCEEDED(hr) ? 0 : failureCode(hr);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <windows.h>
+// before the COM headers, which need its types
 #include <netfw.h>
 
 namespace kmx {

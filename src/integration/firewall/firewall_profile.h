@@ -3,6 +3,8 @@
 // installer's thread and its COM state play no part.
 #pragma once
 
+#include <windows.h>
+// before the COM headers, which need its types
 #include <netfw.h>
 
 #include "foundation/os_version.h"

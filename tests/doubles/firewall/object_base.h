@@ -3,6 +3,7 @@
 #pragma once
 
 #include <windows.h>
+// before the COM headers, which need its types
 #include <netfw.h>
 
 #include <new>
@@ -48,8 +49,8 @@ public:
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
         return E_NOTIMPL;
     }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*,
-                                     EXCEPINFO*, UINT*) override {
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                                     UINT*) override {
         return E_NOTIMPL;
     }
 
@@ -77,8 +78,8 @@ private:
 }  // namespace fwdouble
 
 // A method the library has no business calling: journaled as unexpected, answered E_NOTIMPL.
-#define FWDOUBLE_UNEXPECTED(interfaceName, method, parameters)                 \
-    HRESULT STDMETHODCALLTYPE method parameters override {                   \
-        call(interfaceName, #method, "unexpected");                          \
-        return E_NOTIMPL;                                                    \
+#define FWDOUBLE_UNEXPECTED(interfaceName, method, parameters) \
+    HRESULT STDMETHODCALLTYPE method parameters override {     \
+        call(interfaceName, #method, "unexpected");            \
+        return E_NOTIMPL;                                      \
     }

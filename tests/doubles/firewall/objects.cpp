@@ -60,8 +60,8 @@ public:
     Profile() : DoubleObject("NetFwProfile") {}
     static constexpr const char* kName = "INetFwProfile";
 
-    HRESULT STDMETHODCALLTYPE get_AuthorizedApplications(
-        INetFwAuthorizedApplications** out) override {
+    HRESULT STDMETHODCALLTYPE
+    get_AuthorizedApplications(INetFwAuthorizedApplications** out) override {
         return handOut<AuthorizedApplications>(kName, "get_AuthorizedApplications", out);
     }
     FWDOUBLE_UNEXPECTED(kName, get_Type, (NET_FW_PROFILE_TYPE*))

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <windows.h>
+// before the COM headers, which need its types
 #include <unknwn.h>
 
 namespace fwdouble {

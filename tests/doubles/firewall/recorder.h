@@ -8,6 +8,7 @@
 #pragma once
 
 #include <windows.h>
+// before the COM headers, which need its types
 #include <oleauto.h>
 
 #include <string>

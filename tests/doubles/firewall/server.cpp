@@ -18,7 +18,8 @@ volatile LONG serverLocks = 0;
 
 class Factory final : public IClassFactory {
 public:
-    Factory(const char* className, IUnknown* (*create)()) : className_(className), create_(create) {}
+    Factory(const char* className, IUnknown* (*create)())
+        : className_(className), create_(create) {}
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
         if (!out) return E_POINTER;
@@ -79,8 +80,8 @@ const ClassEntry kClasses[] = {
 
 }  // namespace fwdouble
 
-extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID clsid,
-                                                                          REFIID iid, void** out) {
+extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE
+    DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
     for (const auto& entry : fwdouble::kClasses) {

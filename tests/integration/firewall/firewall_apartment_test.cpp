@@ -3,6 +3,7 @@
 // a thousand calls leave no thread, handle or COM reference behind. Launched as Windows XP and
 // as Windows 7 by firewall_versions_test.cpp.
 #include <windows.h>
+// before the COM headers, which need its types
 #include <objbase.h>
 
 #include <algorithm>

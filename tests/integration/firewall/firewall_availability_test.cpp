@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "firewall_fixture.h"
+#include "malloc_counter.h"
 
 namespace kmxtest {
 
@@ -14,8 +15,9 @@ using FirewallAvailability = FirewallExportTest;
 // A profile that cannot be reached means the firewall cannot be configured: 50 from all three,
 // even for parameters that would be refused (they are not looked at yet).
 TEST_F(FirewallAvailability, AnUnreachableProfileAnswers50) {
-    for (const char* failing : {"create NetFwMgr=0x80040154", "INetFwMgr::get_LocalPolicy=0x80004005",
-                                "INetFwPolicy::get_CurrentProfile=0x800706D9"}) {
+    for (const char* failing :
+         {"create NetFwMgr=0x80040154", "INetFwMgr::get_LocalPolicy=0x80004005",
+          "INetFwPolicy::get_CurrentProfile=0x800706D9"}) {
         SCOPED_TRACE(failing);
         firewall.failCalls(failing);
         EXPECT_EQ(ERROR_NOT_SUPPORTED, createP2P());
@@ -54,6 +56,29 @@ TEST_F(FirewallAvailability, MissingParametersAnswer87AfterTheProbe) {
     EXPECT_EQ(ERROR_INVALID_PARAMETER, add(nullptr));
     EXPECT_EQ(ERROR_INVALID_PARAMETER, remove(nullptr));
     EXPECT_TRUE(firewall.journal().empty());
+}
+
+// Every BSTR made for the firewall is freed and every object released, whether the firewall
+// accepts the change or refuses a step.
+TEST_F(FirewallAvailability, StringsAndObjectsAreLetGoOnEveryPath) {
+    ::SetEnvironmentVariableA("KMX_FWDOUBLE_JOURNAL", nullptr);  // the journal allocates too
+    ASSERT_EQ(0, add(kAddParams));                               // first use of COM and the double
+    ASSERT_EQ(0, remove(kRemoveParams));
+    for (const char* failing :
+         {"", "INetFwAuthorizedApplication::put_Name=0x80070057",
+          "INetFwAuthorizedApplications::Add=0x80070005",
+          "INetFwPolicy2::get_CurrentProfileTypes=0x80004001", "INetFwRules::Add=0x80070005",
+          "INetFwAuthorizedApplications::Remove=0x80070002"}) {
+        SCOPED_TRACE(failing);
+        firewall.failCalls(failing);
+        MallocCounter blocks;
+        for (int i = 0; i < 5; ++i) {
+            add(kAddParams);
+            remove(kRemoveParams);
+        }
+        EXPECT_EQ(0, blocks.outstanding());
+        EXPECT_EQ(0, firewall.liveObjects());
+    }
 }
 
 }  // namespace

@@ -76,8 +76,8 @@ TEST_F(FirewallPreferencesTest, ExactlyOneMeansYesAnythingElseNoEmptyLeavesTheVa
 }
 
 TEST_F(FirewallPreferencesTest, NothingToWriteAnswers87) {
-    for (const char* params : {"", "<KMXNETWORKEXCEPTION></KMXNETWORKEXCEPTION>",
-                               "<OTHER>1</OTHER>"}) {
+    for (const char* params :
+         {"", "<KMXNETWORKEXCEPTION></KMXNETWORKEXCEPTION>", "<OTHER>1</OTHER>"}) {
         EXPECT_EQ(ERROR_INVALID_PARAMETER, enable(params)) << params;
     }
     EXPECT_EQ(ERROR_INVALID_PARAMETER, enable(nullptr));
@@ -96,10 +96,10 @@ TEST_F(FirewallPreferencesTest, AFailingWriteAnswersTheRegistryError) {
     kmx::RegistryKey64(std::string(kBrand) + "\\Kmx\\Local", true, HKEY_LOCAL_MACHINE,
                        kmx::kKeyWriteAccess);
     kmx::UniqueKey scope;
-    ASSERT_EQ(ERROR_SUCCESS,
-              ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, kLocalScope.c_str(), 0, nullptr,
-                                REG_OPTION_VOLATILE, KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr,
-                                scope.receive(), nullptr));
+    ASSERT_EQ(
+        ERROR_SUCCESS,
+        ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, kLocalScope.c_str(), 0, nullptr, REG_OPTION_VOLATILE,
+                          KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr, scope.receive(), nullptr));
     EXPECT_EQ(ERROR_CHILD_MUST_BE_VOLATILE,
               enable("<KMXNETWORKEXCEPTION>1</KMXNETWORKEXCEPTION><KMXP2PEXCEPTION>1"
                      "</KMXP2PEXCEPTION>"));
@@ -110,8 +110,7 @@ TEST_F(FirewallPreferencesTest, AFailingWriteAnswersTheRegistryError) {
 class FailingFirstWrite : public kmx::BasicSettings64 {
 public:
     FailingFirstWrite() : BasicSettings64("Software\\KmxTests\\Unused", "", HKEY_LOCAL_MACHINE) {}
-    bool setULong(const std::string&, const std::string& valueName, unsigned long,
-                  int) override {
+    bool setULong(const std::string&, const std::string& valueName, unsigned long, int) override {
         written += valueName + ";";
         ::SetLastError(written.size() == valueName.size() + 1 ? ERROR_ACCESS_DENIED : 0);
         return false;

@@ -28,22 +28,17 @@ TEST(FirewallGate, OpenFromXpSp2AndServer2003Sp1) {
     } cases[] = {
         {VER_PLATFORM_WIN32_WINDOWS, 4, 10, 0, false},  // 98
         {VER_PLATFORM_WIN32_WINDOWS, 5, 1, 2, false},   // not NT, whatever the numbers
-        {VER_PLATFORM_WIN32_NT, 4, 0, 6, false},
-        {VER_PLATFORM_WIN32_NT, 5, 0, 4, false},
-        {VER_PLATFORM_WIN32_NT, 5, 1, 0, false},
-        {VER_PLATFORM_WIN32_NT, 5, 1, 1, false},
-        {VER_PLATFORM_WIN32_NT, 5, 1, 2, true},
-        {VER_PLATFORM_WIN32_NT, 5, 1, 3, true},
-        {VER_PLATFORM_WIN32_NT, 5, 2, 0, false},
-        {VER_PLATFORM_WIN32_NT, 5, 2, 1, true},
+        {VER_PLATFORM_WIN32_NT, 4, 0, 6, false},       {VER_PLATFORM_WIN32_NT, 5, 0, 4, false},
+        {VER_PLATFORM_WIN32_NT, 5, 1, 0, false},       {VER_PLATFORM_WIN32_NT, 5, 1, 1, false},
+        {VER_PLATFORM_WIN32_NT, 5, 1, 2, true},        {VER_PLATFORM_WIN32_NT, 5, 1, 3, true},
+        {VER_PLATFORM_WIN32_NT, 5, 2, 0, false},       {VER_PLATFORM_WIN32_NT, 5, 2, 1, true},
         {VER_PLATFORM_WIN32_NT, 5, 3, 0, true},  // a 5.x the kind table does not name
-        {VER_PLATFORM_WIN32_NT, 6, 0, 0, true},
-        {VER_PLATFORM_WIN32_NT, 6, 1, 0, true},
+        {VER_PLATFORM_WIN32_NT, 6, 0, 0, true},        {VER_PLATFORM_WIN32_NT, 6, 1, 0, true},
         {VER_PLATFORM_WIN32_NT, 6, 2, 0, true},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(c.supported, kmx::firewallApiSupported(
-                                   version(c.platform, c.major, c.minor, c.servicePack)))
+        EXPECT_EQ(c.supported,
+                  kmx::firewallApiSupported(version(c.platform, c.major, c.minor, c.servicePack)))
             << c.platform << " " << c.major << "." << c.minor << " SP" << c.servicePack;
     }
 }

@@ -3,8 +3,8 @@
 // per-program setting lacks come through the prefix's version registry.
 #include <windows.h>
 
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 #include "firewall_fixture.h"
 #include "windows_version.h"
@@ -84,8 +84,9 @@ TEST(FirewallVersions, TheGateOpensAtXpSp2AndServer2003Sp1) {
         const std::size_t answers = result.output.find(": CreateP2PExceptions");
         if (answers != std::string::npos) {
             const std::size_t start = result.output.rfind('\n', answers) + 1;
-            std::printf("%s\n", result.output.substr(start, result.output.find('\n', answers) -
-                                                                 start).c_str());
+            std::printf(
+                "%s\n",
+                result.output.substr(start, result.output.find('\n', answers) - start).c_str());
         }
     }
     ::SetEnvironmentVariableA("KMX_FW_EXPECT_VERSION", nullptr);
@@ -93,17 +94,19 @@ TEST(FirewallVersions, TheGateOpensAtXpSp2AndServer2003Sp1) {
 }
 
 TEST(FirewallVersions, PerProfileGenerationOnXp) {
-    expectChildPassed(runTestsInChild("FirewallOldGeneration.*:FirewallAvailability.*:"
-                                      "FirewallApartment.*",
-                                      "winxp"));
+    expectChildPassed(
+        runTestsInChild("FirewallOldGeneration.*:FirewallAvailability.*:"
+                        "FirewallApartment.*",
+                        "winxp"));
 }
 
 TEST(FirewallVersions, RuleGenerationOnVistaAnd7) {
     for (const char* version : {"vista", "win7"}) {
         SCOPED_TRACE(version);
-        expectChildPassed(runTestsInChild("FirewallRuleGeneration.*:FirewallAvailability.*:"
-                                          "FirewallApartment.*",
-                                          version));
+        expectChildPassed(
+            runTestsInChild("FirewallRuleGeneration.*:FirewallAvailability.*:"
+                            "FirewallApartment.*",
+                            version));
     }
 }
 

@@ -34,8 +34,8 @@ TEST(FirewallWineSmoke, AnswersOfWinesOwnClasses) {
 TEST(FirewallWineSmoke, OnXpAnd7) {
     for (const char* version : {"winxp", "win7"}) {
         SCOPED_TRACE(version);
-        const ChildResult result = runTestsInChild("FirewallWineSmoke.AnswersOfWinesOwnClasses",
-                                                   version);
+        const ChildResult result =
+            runTestsInChild("FirewallWineSmoke.AnswersOfWinesOwnClasses", version);
         expectChildPassed(result);
         const std::size_t line = result.output.find("Wine's classes");
         if (line != std::string::npos)

@@ -23,10 +23,9 @@ kmx::UniqueKey openKey(const std::string& path) {
 
 void setText(const char* path, const char* name, const std::string& text) {
     kmx::UniqueKey key = openKey(path);
-    EXPECT_EQ(ERROR_SUCCESS,
-              ::RegSetValueExA(key.get(), name, 0, REG_SZ,
-                               reinterpret_cast<const BYTE*>(text.c_str()),
-                               static_cast<DWORD>(text.size() + 1)));
+    EXPECT_EQ(ERROR_SUCCESS, ::RegSetValueExA(key.get(), name, 0, REG_SZ,
+                                              reinterpret_cast<const BYTE*>(text.c_str()),
+                                              static_cast<DWORD>(text.size() + 1)));
 }
 
 }  // namespace

@@ -13,10 +13,10 @@
 namespace kmxtest {
 
 struct RegistryVersion {
-    const char* label;          // "XP SP1"
-    const char* version;        // "5.1"
-    const char* build;          // "2600"
-    unsigned servicePack;       // 0 for none
+    const char* label;     // "XP SP1"
+    const char* version;   // "5.1"
+    const char* build;     // "2600"
+    unsigned servicePack;  // 0 for none
     bool server;
 };
 
