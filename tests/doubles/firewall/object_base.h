@@ -8,6 +8,7 @@
 
 #include <new>
 #include <string>
+#include <type_traits>
 
 #include "recorder.h"
 
@@ -16,20 +17,17 @@ namespace fwdouble {
 // Objects alive in this process, for leak checks.
 extern volatile LONG liveObjects;
 
+// One COM interface with its identity and a reference count; the object ends with its last
+// reference.
 template <class Interface>
-class DoubleObject : public Interface {
+class ComObject : public Interface {
 public:
-    explicit DoubleObject(const char* className) : className_(className) {
-        ::InterlockedIncrement(&liveObjects);
-    }
-    virtual ~DoubleObject() {
-        recordEvent("release " + className_);
-        ::InterlockedDecrement(&liveObjects);
-    }
+    virtual ~ComObject() = default;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
         if (!out) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == __uuidof(Interface)) {
+        if (iid == IID_IUnknown || iid == __uuidof(Interface) ||
+            (std::is_base_of<IDispatch, Interface>::value && iid == IID_IDispatch)) {
             *out = static_cast<Interface*>(this);
             this->AddRef();
             return S_OK;
@@ -42,6 +40,22 @@ public:
         const LONG left = ::InterlockedDecrement(&references_);
         if (left == 0) delete this;
         return left;
+    }
+
+private:
+    volatile LONG references_ = 1;
+};
+
+// A firewall object: counted among the live objects, journaled when it ends.
+template <class Interface>
+class DoubleObject : public ComObject<Interface> {
+public:
+    explicit DoubleObject(const char* className) : className_(className) {
+        ::InterlockedIncrement(&liveObjects);
+    }
+    ~DoubleObject() override {
+        recordEvent("release " + className_);
+        ::InterlockedDecrement(&liveObjects);
     }
 
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
@@ -72,10 +86,15 @@ protected:
 
 private:
     std::string className_;
-    volatile LONG references_ = 1;
 };
 
 }  // namespace fwdouble
+
+// A method the library calls: journaled with its one argument as `format` writes it.
+#define FWDOUBLE_RECORDED(interfaceName, method, type, format) \
+    HRESULT STDMETHODCALLTYPE method(type value) override {    \
+        return call(interfaceName, #method, format(value));    \
+    }
 
 // A method the library has no business calling: journaled as unexpected, answered E_NOTIMPL.
 #define FWDOUBLE_UNEXPECTED(interfaceName, method, parameters) \

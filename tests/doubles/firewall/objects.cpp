@@ -12,6 +12,10 @@ std::string number(long value) {
     return std::to_string(value);
 }
 
+std::string mask(long value) {
+    return hex(static_cast<unsigned long>(value));
+}
+
 // ---- the per-profile generation ----
 
 class AuthorizedApplication : public DoubleObject<INetFwAuthorizedApplication> {
@@ -19,15 +23,9 @@ public:
     AuthorizedApplication() : DoubleObject("NetFwAuthorizedApplication") {}
     static constexpr const char* kName = "INetFwAuthorizedApplication";
 
-    HRESULT STDMETHODCALLTYPE put_Name(BSTR name) override {
-        return call(kName, "put_Name", text(name));
-    }
-    HRESULT STDMETHODCALLTYPE put_ProcessImageFileName(BSTR path) override {
-        return call(kName, "put_ProcessImageFileName", text(path));
-    }
-    HRESULT STDMETHODCALLTYPE put_Enabled(VARIANT_BOOL enabled) override {
-        return call(kName, "put_Enabled", text(enabled));
-    }
+    FWDOUBLE_RECORDED(kName, put_Name, BSTR, text)
+    FWDOUBLE_RECORDED(kName, put_ProcessImageFileName, BSTR, text)
+    FWDOUBLE_RECORDED(kName, put_Enabled, VARIANT_BOOL, text)
     FWDOUBLE_UNEXPECTED(kName, get_Name, (BSTR*))
     FWDOUBLE_UNEXPECTED(kName, get_ProcessImageFileName, (BSTR*))
     FWDOUBLE_UNEXPECTED(kName, get_IpVersion, (NET_FW_IP_VERSION*))
@@ -47,9 +45,7 @@ public:
     HRESULT STDMETHODCALLTYPE Add(INetFwAuthorizedApplication* app) override {
         return call(kName, "Add", app ? "application" : "(null)");
     }
-    HRESULT STDMETHODCALLTYPE Remove(BSTR path) override {
-        return call(kName, "Remove", text(path));
-    }
+    FWDOUBLE_RECORDED(kName, Remove, BSTR, text)
     FWDOUBLE_UNEXPECTED(kName, get_Count, (LONG*))
     FWDOUBLE_UNEXPECTED(kName, Item, (BSTR, INetFwAuthorizedApplication**))
     FWDOUBLE_UNEXPECTED(kName, get__NewEnum, (IUnknown**))
@@ -114,58 +110,26 @@ public:
     Rule() : DoubleObject("NetFwRule") {}
     static constexpr const char* kName = "INetFwRule";
 
-    HRESULT STDMETHODCALLTYPE put_Name(BSTR v) override { return call(kName, "put_Name", text(v)); }
-    HRESULT STDMETHODCALLTYPE put_Description(BSTR v) override {
-        return call(kName, "put_Description", text(v));
-    }
-    HRESULT STDMETHODCALLTYPE put_ApplicationName(BSTR v) override {
-        return call(kName, "put_ApplicationName", text(v));
-    }
-    HRESULT STDMETHODCALLTYPE put_ServiceName(BSTR v) override {
-        return call(kName, "put_ServiceName", text(v));
-    }
-    HRESULT STDMETHODCALLTYPE put_Protocol(LONG v) override {
-        return call(kName, "put_Protocol", number(v));
-    }
-    HRESULT STDMETHODCALLTYPE put_LocalPorts(BSTR v) override {
-        return call(kName, "put_LocalPorts", text(v));
-    }
-    HRESULT STDMETHODCALLTYPE put_RemotePorts(BSTR v) override {
-        return call(kName, "put_RemotePorts", text(v));
-    }
-    HRESULT STDMETHODCALLTYPE put_LocalAddresses(BSTR v) override {
-        return call(kName, "put_LocalAddresses", text(v));
-    }
-    HRESULT STDMETHODCALLTYPE put_RemoteAddresses(BSTR v) override {
-        return call(kName, "put_RemoteAddresses", text(v));
-    }
-    HRESULT STDMETHODCALLTYPE put_IcmpTypesAndCodes(BSTR v) override {
-        return call(kName, "put_IcmpTypesAndCodes", text(v));
-    }
-    HRESULT STDMETHODCALLTYPE put_Direction(NET_FW_RULE_DIRECTION v) override {
-        return call(kName, "put_Direction", number(v));
-    }
+    FWDOUBLE_RECORDED(kName, put_Name, BSTR, text)
+    FWDOUBLE_RECORDED(kName, put_Description, BSTR, text)
+    FWDOUBLE_RECORDED(kName, put_ApplicationName, BSTR, text)
+    FWDOUBLE_RECORDED(kName, put_ServiceName, BSTR, text)
+    FWDOUBLE_RECORDED(kName, put_Protocol, LONG, number)
+    FWDOUBLE_RECORDED(kName, put_LocalPorts, BSTR, text)
+    FWDOUBLE_RECORDED(kName, put_RemotePorts, BSTR, text)
+    FWDOUBLE_RECORDED(kName, put_LocalAddresses, BSTR, text)
+    FWDOUBLE_RECORDED(kName, put_RemoteAddresses, BSTR, text)
+    FWDOUBLE_RECORDED(kName, put_IcmpTypesAndCodes, BSTR, text)
+    FWDOUBLE_RECORDED(kName, put_Direction, NET_FW_RULE_DIRECTION, number)
     HRESULT STDMETHODCALLTYPE put_Interfaces(VARIANT) override {
         return call(kName, "put_Interfaces", "variant");
     }
-    HRESULT STDMETHODCALLTYPE put_InterfaceTypes(BSTR v) override {
-        return call(kName, "put_InterfaceTypes", text(v));
-    }
-    HRESULT STDMETHODCALLTYPE put_Enabled(VARIANT_BOOL v) override {
-        return call(kName, "put_Enabled", text(v));
-    }
-    HRESULT STDMETHODCALLTYPE put_Grouping(BSTR v) override {
-        return call(kName, "put_Grouping", text(v));
-    }
-    HRESULT STDMETHODCALLTYPE put_Profiles(LONG v) override {
-        return call(kName, "put_Profiles", hex(static_cast<unsigned long>(v)));
-    }
-    HRESULT STDMETHODCALLTYPE put_EdgeTraversal(VARIANT_BOOL v) override {
-        return call(kName, "put_EdgeTraversal", text(v));
-    }
-    HRESULT STDMETHODCALLTYPE put_Action(NET_FW_ACTION v) override {
-        return call(kName, "put_Action", number(v));
-    }
+    FWDOUBLE_RECORDED(kName, put_InterfaceTypes, BSTR, text)
+    FWDOUBLE_RECORDED(kName, put_Enabled, VARIANT_BOOL, text)
+    FWDOUBLE_RECORDED(kName, put_Grouping, BSTR, text)
+    FWDOUBLE_RECORDED(kName, put_Profiles, LONG, mask)
+    FWDOUBLE_RECORDED(kName, put_EdgeTraversal, VARIANT_BOOL, text)
+    FWDOUBLE_RECORDED(kName, put_Action, NET_FW_ACTION, number)
     FWDOUBLE_UNEXPECTED(kName, get_Name, (BSTR*))
     FWDOUBLE_UNEXPECTED(kName, get_Description, (BSTR*))
     FWDOUBLE_UNEXPECTED(kName, get_ApplicationName, (BSTR*))
