@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <string>
 
 #include "foundation/os_version.h"
 #include "support/child_process.h"
@@ -17,8 +18,21 @@ namespace {
 const char kAdd[] = "<PROGRAMPATH>C:\\kmx\\a.exe</PROGRAMPATH><DISPLAYNAME>A</DISPLAYNAME>";
 const char kRemove[] = "<PROGRAMPATH>C:\\kmx\\a.exe</PROGRAMPATH>";
 
+// The server registered for the firewall manager class, in the 32-bit view.
+std::string managerServer() {
+    char server[MAX_PATH] = {};
+    LONG size = sizeof server;
+    ::RegQueryValueA(
+        HKEY_LOCAL_MACHINE,
+        "Software\\Classes\\CLSID\\{304CE942-6E39-40D8-943A-B913C40C9CD4}\\InprocServer32", server,
+        &size);
+    return server;
+}
+
 TEST(FirewallWineSmoke, AnswersOfWinesOwnClasses) {
     KMX_CHILD_ONLY();
+    // A run that ended without restoring the registration would leave the double here.
+    ASSERT_EQ(std::string::npos, managerServer().find("kmxfwdouble")) << managerServer();
     LoadedLibrary library;
     const int p2p = library.get<int(__cdecl*)()>("CreateP2PExceptions")();
     const int added = library.params("AddProgramFirewallException")(kAdd);
