@@ -106,22 +106,28 @@ TEST_F(FirewallPreferencesTest, AFailingWriteAnswersTheRegistryError) {
     EXPECT_EQ(ERROR_CHILD_MUST_BE_VOLATILE, enable("<KMXP2PEXCEPTION>1</KMXP2PEXCEPTION>"));
 }
 
-// A store whose first write fails: the second is not attempted.
-class FailingFirstWrite : public kmx::BasicSettings64 {
+// A store whose writes fail, leaving `error` as the thread's last error.
+class FailingStore : public kmx::BasicSettings64 {
 public:
-    FailingFirstWrite() : BasicSettings64("Software\\KmxTests\\Unused", "", HKEY_LOCAL_MACHINE) {}
+    explicit FailingStore(DWORD error)
+        : BasicSettings64("Software\\KmxTests\\Unused", "", HKEY_LOCAL_MACHINE), error(error) {}
     bool setULong(const std::string&, const std::string& valueName, unsigned long, int) override {
         written += valueName + ";";
-        ::SetLastError(written.size() == valueName.size() + 1 ? ERROR_ACCESS_DENIED : 0);
+        ::SetLastError(error);
         return false;
     }
+    DWORD error;
     std::string written;
 };
 
 TEST(FirewallPreferences, TheFirstFailingWriteEndsTheCall) {
-    FailingFirstWrite store;
+    FailingStore store(ERROR_ACCESS_DENIED);
     EXPECT_EQ(ERROR_ACCESS_DENIED, kmx::writeFirewallPreferences(store, "1", "1"));
     EXPECT_EQ(std::string(kNetwork) + ";", store.written);
+    // A failure that left no error still answers one.
+    FailingStore silent(ERROR_SUCCESS);
+    EXPECT_EQ(ERROR_INTERNAL_ERROR, kmx::writeFirewallPreferences(silent, "", "0"));
+    EXPECT_EQ(std::string(kPeerToPeer) + ";", silent.written);
 }
 
 }  // namespace
