@@ -8,16 +8,20 @@ namespace kmxsim {
 
 namespace {
 
-std::string journalPath() {
+std::string journalPath(const char* variable) {
     char path[MAX_PATH] = {};
-    DWORD n = ::GetEnvironmentVariableA("KMX_SIM_JOURNAL", path, MAX_PATH);
+    DWORD n = ::GetEnvironmentVariableA(variable, path, MAX_PATH);
     return n > 0 && n < MAX_PATH ? std::string(path, n) : std::string();
 }
 
 }  // namespace
 
 void journalLine(const std::string& line) {
-    const std::string path = journalPath();  // read per line: tests switch journals
+    appendJournalLine("KMX_SIM_JOURNAL", line);
+}
+
+void appendJournalLine(const char* variable, const std::string& line) {
+    const std::string path = journalPath(variable);  // read per line: tests switch journals
     if (path.empty()) return;
     // Open, append, close for every line, under a lock named after the file: threads of one
     // process and several processes may write the same journal.

@@ -7,5 +7,8 @@
 namespace kmxsim {
 
 void journalLine(const std::string& line);
+// Appends `line` to the journal file named by the environment variable `variable` (nothing when
+// it is unset), safe for threads of one process and for several processes.
+void appendJournalLine(const char* variable, const std::string& line);
 
 }  // namespace kmxsim

@@ -16,10 +16,10 @@
 // X(ordinal, name, shape, built)
 #define KMX_EXPORT_TABLE(X)                              \
     X(1, AddPortKmx, Params, 1)                          \
-    X(2, AddProgramFirewallException, Params, 0)         \
-    X(3, CreateP2PExceptions, None, 0)                   \
+    X(2, AddProgramFirewallException, Params, 1)         \
+    X(3, CreateP2PExceptions, None, 1)                   \
     X(4, CreateP2PPort, Params, 1)                       \
-    X(5, EnableFirewallExceptionsKmx, Params, 0)         \
+    X(5, EnableFirewallExceptionsKmx, Params, 1)         \
     X(6, GetDeviceFriendlyNameKmx, ParamsText, 1)        \
     X(7, GetINAInfoKmx, ParamsText, 1)                   \
     X(8, GetScannerHostInfoKmx, Text, 1)                 \
@@ -27,7 +27,7 @@
     X(10, GetWirelessMedallionStateKmx, ParamsText, 1)   \
     X(11, Initialize, None, 1)                           \
     X(12, RegisterRemoteSubnetsKmx, Params, 0)           \
-    X(13, RemoveProgramFirewallException, Params, 0)     \
+    X(13, RemoveProgramFirewallException, Params, 1)     \
     X(14, SetDeviceFriendlyNameKmx, Params, 1)           \
     X(15, SetScannerHostInfoKmx, Params, 1)              \
     X(16, SharePrinter, Params, 1)                       \

@@ -25,3 +25,8 @@ KMX_EXPORT SharePrinter(const char* params);
 KMX_EXPORT VerifySharedPrinter(const char* params);
 KMX_EXPORT CreateP2PPort(const char* params);
 KMX_EXPORT AddPortKmx(const char* params);
+
+KMX_EXPORT AddProgramFirewallException(const char* params);
+KMX_EXPORT RemoveProgramFirewallException(const char* params);
+KMX_EXPORT CreateP2PExceptions();
+KMX_EXPORT EnableFirewallExceptionsKmx(const char* params);

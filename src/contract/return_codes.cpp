@@ -10,9 +10,11 @@ const ReturnCodeInfo kTable[] = {
     {ERROR_INVALID_DATA, "ERROR_INVALID_DATA",
      "a stored value or a device reply is not of the form it must have"},
     {ERROR_GEN_FAILURE, "ERROR_GEN_FAILURE",
-     "none of the devices or printers concerned accepted the change, or Windows failed without "
-     "saying why"},
-    {ERROR_NOT_SUPPORTED, "ERROR_NOT_SUPPORTED", "the operating system lacks the facility"},
+     "none of the devices or printers concerned accepted the change, the firewall refused a "
+     "step of adding the program's rule, or Windows failed without saying why"},
+    {ERROR_NOT_SUPPORTED, "ERROR_NOT_SUPPORTED",
+     "the operating system lacks the facility (for the firewall: "
+     "Windows before XP SP2 or Server 2003 SP1, or no current firewall profile)"},
     {ERROR_DUP_NAME, "ERROR_DUP_NAME", "the device rejected the host name as a duplicate"},
     {ERROR_BAD_DEV_TYPE, "ERROR_BAD_DEV_TYPE", "the remote share is not a printer"},
     {ERROR_FILENAME_EXCED_RANGE, "ERROR_FILENAME_EXCED_RANGE",
@@ -29,7 +31,8 @@ const ReturnCodeInfo kTable[] = {
      "the client library lacks a function the operation needs"},
     {ERROR_NOT_FOUND, "ERROR_NOT_FOUND", "no printer uses the old port"},
     {ERROR_INTERNAL_ERROR, "ERROR_INTERNAL_ERROR",
-     "Initialize has not been called (or Uninitialize was), or an unexpected internal failure"},
+     "Initialize has not been called (or Uninitialize was), a firewall worker never reached the "
+     "current profile, or an unexpected internal failure"},
     {ERROR_UNKNOWN_PORT, "ERROR_UNKNOWN_PORT",
      "no device answers behind the port, or the spooler does not list it"},
 };

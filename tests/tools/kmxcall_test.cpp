@@ -46,4 +46,12 @@ TEST(KmxcallTest, ListShowsEveryExportAndWhetherTheLibraryHasIt) {
     EXPECT_TRUE(contains(r.output, "SwitchAllPrintObjectPortsKmx")) << r.output;
 }
 
+// An export without parameters (the None shape) is called with none and has no output.
+TEST(KmxcallTest, CallsAnExportWithoutParameters) {
+    auto r = kmxcall("CreateP2PExceptions");
+    EXPECT_EQ(0u, r.exitCode) << r.output;
+    EXPECT_TRUE(contains(r.output, "CreateP2PExceptions -> 0 ERROR_SUCCESS")) << r.output;
+    EXPECT_FALSE(contains(r.output, "length:")) << r.output;
+}
+
 }  // namespace

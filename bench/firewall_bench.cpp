@@ -1,0 +1,158 @@
+// The firewall exports against the recording double (registered for the run, journal off),
+// each beside the same COM calls made directly. Every export call starts a worker thread with an
+// apartment of its own for the per-profile interface; the "fresh worker" rows make the bare
+// calls the same way, the "one apartment" rows make them on the bench's own thread, whose
+// apartment lives for the whole run, to show what the worker per call costs. While no other
+// apartment exists in the process (the "fresh worker" rows), every worker's apartment also sets
+// up and tears down COM for the whole process, on both sides alike.
+#include <windows.h>
+// before the COM headers, which need its types
+#include <objbase.h>
+
+#include <memory>
+
+#include "bench.h"
+#include "firewall_double.h"
+#include "integration/firewall/firewall_classes.h"
+#include "support/library.h"
+#include "windows/com.h"
+#include "windows/thread.h"
+
+namespace {
+
+using kmx::Bstr;
+using kmx::ComPtr;
+
+const char kAdd[] = "<PROGRAMPATH>C:\\kmx\\a.exe</PROGRAMPATH><DISPLAYNAME>A</DISPLAYNAME>";
+const char kRemove[] = "<PROGRAMPATH>C:\\kmx\\a.exe</PROGRAMPATH>";
+
+std::unique_ptr<kmxtest::FirewallDouble> firewall;
+std::unique_ptr<kmxtest::LoadedLibrary> library;
+
+void setUp() {
+    firewall.reset(new kmxtest::FirewallDouble());
+    ::SetEnvironmentVariableA("KMX_FWDOUBLE_JOURNAL", nullptr);
+    library.reset(new kmxtest::LoadedLibrary());
+}
+
+void tearDown() {
+    library.reset();
+    firewall.reset();
+}
+
+// The per-profile calls: manager, policy, current profile, then `work` with it.
+template <class Work>
+void withProfile(Work&& work) {
+    ComPtr<INetFwMgr> manager;
+    ComPtr<INetFwPolicy> policy;
+    ComPtr<INetFwProfile> profile;
+    if (SUCCEEDED(::CoCreateInstance(kmx::kClsidNetFwMgr, nullptr, CLSCTX_INPROC_SERVER,
+                                     kmx::kIidINetFwMgr, manager.receiveVoid())) &&
+        SUCCEEDED(manager->get_LocalPolicy(policy.receive())) &&
+        SUCCEEDED(policy->get_CurrentProfile(profile.receive())))
+        work(profile.get());
+}
+
+void probe() {
+    withProfile([](INetFwProfile*) {});
+}
+
+void removeApplication() {
+    withProfile([](INetFwProfile* profile) {
+        ComPtr<INetFwAuthorizedApplications> applications;
+        if (FAILED(profile->get_AuthorizedApplications(applications.receive()))) return;
+        Bstr path(L"C:\\kmx\\a.exe");
+        applications->Remove(path.get());
+    });
+}
+
+void addRule() {
+    Bstr path(L"C:\\kmx\\a.exe"), name(L"A"), none(L""), any(L"*"), all(L"ALL");
+    ComPtr<INetFwPolicy2> policy;
+    ComPtr<INetFwRules> rules;
+    ComPtr<INetFwRule> rule;
+    LONG profiles = 0;
+    if (FAILED(::CoCreateInstance(kmx::kClsidNetFwPolicy2, nullptr, CLSCTX_INPROC_SERVER,
+                                  kmx::kIidINetFwPolicy2, policy.receiveVoid())) ||
+        FAILED(policy->get_Rules(rules.receive())) ||
+        FAILED(policy->get_CurrentProfileTypes(&profiles)) ||
+        FAILED(::CoCreateInstance(kmx::kClsidNetFwRule, nullptr, CLSCTX_INPROC_SERVER,
+                                  kmx::kIidINetFwRule, rule.receiveVoid())))
+        return;
+    rule->put_Name(name.get());
+    rule->put_ApplicationName(path.get());
+    rule->put_Description(name.get());
+    rule->put_LocalPorts(any.get());
+    rule->put_Grouping(none.get());
+    rule->put_InterfaceTypes(all.get());
+    rule->put_Profiles(NET_FW_PROFILE2_ALL);
+    rule->put_Action(NET_FW_ACTION_ALLOW);
+    rule->put_Enabled(VARIANT_TRUE);
+    rules->Add(rule.get());
+}
+
+// `work` on a new thread in a single-threaded apartment of its own, waited for.
+void onFreshWorker(void (*work)()) {
+    kmx::RunnableFunction body(
+        [](void* argument) -> unsigned {
+            kmx::ComApartment apartment(COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+            reinterpret_cast<void (*)()>(argument)();
+            return 0;
+        },
+        reinterpret_cast<void*>(work));
+    kmx::Thread worker(&body);
+    worker.start();
+    worker.wait(INFINITE);
+}
+
+int createP2P() {
+    return library->get<int(__cdecl*)()>("CreateP2PExceptions")();
+}
+
+void addAndRemove() {
+    library->params("AddProgramFirewallException")(kAdd);
+    library->params("RemoveProgramFirewallException")(kRemove);
+}
+
+// The apartment of the bench's own thread for the "one apartment" rows.
+std::unique_ptr<kmx::ComApartment> benchApartment;
+
+void setUpWithApartment() {
+    setUp();
+    benchApartment.reset(new kmx::ComApartment(COINIT_APARTMENTTHREADED));
+}
+
+void tearDownWithApartment() {
+    benchApartment.reset();
+    tearDown();
+}
+
+}  // namespace
+
+KMX_BENCH_ROWS {
+    kmxbench::addRow({"CreateP2PExceptions, double (fresh worker)", &createP2P,
+                      [] { onFreshWorker(&probe); }, 300, &setUp, &tearDown});
+    kmxbench::addRow({"CreateP2PExceptions, double (one apartment)", &createP2P, &probe, 300,
+                      &setUpWithApartment, &tearDownWithApartment});
+    // Windows 7 (the bench's own version): the rule on the caller's thread, removal on a worker,
+    // each after a probe.
+    kmxbench::addRow({"Add+RemoveProgramFirewallException, double (fresh worker)", &addAndRemove,
+                      [] {
+                          onFreshWorker(&probe);
+                          {
+                              kmx::ComApartment apartment(COINIT_APARTMENTTHREADED);
+                              addRule();
+                          }
+                          onFreshWorker(&probe);
+                          onFreshWorker(&removeApplication);
+                      },
+                      200, &setUp, &tearDown});
+    kmxbench::addRow({"Add+RemoveProgramFirewallException, double (one apartment)", &addAndRemove,
+                      [] {
+                          probe();
+                          addRule();
+                          probe();
+                          removeApplication();
+                      },
+                      200, &setUpWithApartment, &tearDownWithApartment});
+}

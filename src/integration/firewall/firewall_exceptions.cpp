@@ -1,0 +1,91 @@
+#include "integration/firewall/firewall_exceptions.h"
+
+#include "contract/tagged.h"
+#include "foundation/os_version.h"
+#include "integration/firewall/application_rule.h"
+#include "integration/firewall/authorized_applications.h"
+#include "integration/firewall/firewall_profile.h"
+#include "settings/localize.h"
+#include "settings/settings.h"
+
+namespace kmx {
+
+namespace {
+
+const char kSettingsKey[] = "Settings\\";
+
+// A tag's value, empty when the tag is missing.
+std::string tagValue(const char* params, const char* key) {
+    std::string value;
+    getTag(params, key, value);
+    return value;
+}
+
+}  // namespace
+
+std::wstring toWide(const char* narrow) {
+    std::wstring wide;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(narrow); *p; ++p)
+        wide += static_cast<wchar_t>(*p);
+    return wide;
+}
+
+int addProgramException(const wchar_t* imagePath, const wchar_t* displayName, bool enabled) {
+    if (OsVersion::instance().isVistaOrLater())
+        return addApplicationRule(imagePath, displayName, enabled);
+    return addAuthorizedApplication(imagePath, displayName, enabled);
+}
+
+int addProgramFirewallException(const char* params) {
+    if (!params) return ERROR_INVALID_PARAMETER;
+    if (!firewallAvailable()) return ERROR_NOT_SUPPORTED;
+    const std::string path = tagValue(params, "PROGRAMPATH");
+    const std::string name = tagValue(params, "DISPLAYNAME");
+    if (path.empty() || name.empty()) return ERROR_INVALID_PARAMETER;
+    return addProgramException(toWide(path.c_str()).c_str(), toWide(name.c_str()).c_str(), true);
+}
+
+int removeProgramFirewallException(const char* params) {
+    if (!params) return ERROR_INVALID_PARAMETER;
+    if (!firewallAvailable()) return ERROR_NOT_SUPPORTED;
+    const std::string path = tagValue(params, "PROGRAMPATH");
+    if (path.empty()) return ERROR_INVALID_PARAMETER;
+    return removeAuthorizedApplication(toWide(path.c_str()).c_str());
+}
+
+int createP2PExceptions() {
+    return firewallAvailable() ? 0 : ERROR_NOT_SUPPORTED;
+}
+
+int writeFirewallPreferences(BasicSettings64& store, const std::string& network,
+                             const std::string& peerToPeer) {
+    const struct {
+        const std::string& wanted;
+        const char* valueName;
+    } preferences[] = {
+        {network, "ProgramFirewallExceptionsEnabled"},
+        {peerToPeer, "PeerToPeerFirewallExceptionsEnabled"},
+    };
+    for (const auto& preference : preferences) {
+        if (preference.wanted.empty()) continue;
+        const unsigned long value = preference.wanted == "1" ? 1 : 0;
+        if (!store.setULong(kSettingsKey, preference.valueName, value, Local)) {
+            const DWORD error = ::GetLastError();
+            // The store always leaves its registry status; a zero here would read as success.
+            return error != 0 ? static_cast<int>(error) : ERROR_INTERNAL_ERROR;
+        }
+    }
+    return 0;
+}
+
+int enableFirewallExceptions(HMODULE ownModule, const char* params) {
+    if (!params) return ERROR_INVALID_PARAMETER;
+    const std::string network = tagValue(params, "KMXNETWORKEXCEPTION");
+    const std::string peerToPeer = tagValue(params, "KMXP2PEXCEPTION");
+    if (network.empty() && peerToPeer.empty()) return ERROR_INVALID_PARAMETER;
+    Localize::createInstance(ownModule);
+    Settings settings;
+    return writeFirewallPreferences(settings, network, peerToPeer);
+}
+
+}  // namespace kmx
