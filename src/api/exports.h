@@ -21,3 +21,4 @@ KMX_EXPORT GetDeviceFriendlyNameKmx(const char* params, char* buffer, std::uint3
 KMX_EXPORT SetDeviceFriendlyNameKmx(const char* params);
 KMX_EXPORT GetScannerHostInfoKmx(char* buffer, std::uint32_t size, std::uint32_t* length);
 KMX_EXPORT SetScannerHostInfoKmx(const char* params);
+KMX_EXPORT RegisterRemoteSubnetsKmx(const char* params);
