@@ -8,10 +8,12 @@
 #include "device_test_support.h"
 #include "settings/registry_key64.h"
 #include "support/paths.h"
+#include "support/renamed_library.h"
 
 using kmxtest::callOut;
 using kmxtest::DeviceExportTest;
 using kmxtest::LoadedLibrary;
+using kmxtest::RenamedLibrary;
 using kmxtest::ScopedCopy;
 using kmxtest::SimulatedDevices;
 
@@ -114,26 +116,6 @@ TEST_F(DeviceLibraryTest, HiddenDeviceIsFoundByTheDiscoveryRetry) {
     EXPECT_EQ(0, sim().count("KmxDiscovery"));
     expectBalanced();
 }
-
-// The library as another product would ship it: renamed, with a client library of that name.
-class RenamedLibrary {
-public:
-    RenamedLibrary(const std::string& fileName, const char* clientLibrary)
-        : library_(kmxtest::libraryPath(), kmxtest::binDir() + fileName) {
-        // The first four characters of the file name, whatever they are ("wq.d" for wq.dll).
-        const std::string prefix = fileName.substr(0, 4);
-        if (clientLibrary)
-            client_.reset(new ScopedCopy(kmxtest::binDir() + clientLibrary,
-                                         kmxtest::binDir() + prefix + "dvcm.dll"));
-        loaded_.reset(new LoadedLibrary(library_.path()));
-    }
-    const LoadedLibrary& operator*() const { return *loaded_; }
-
-private:
-    ScopedCopy library_;
-    std::unique_ptr<ScopedCopy> client_;
-    std::unique_ptr<LoadedLibrary> loaded_;
-};
 
 std::string simulator(const char* variant) {
     return variant ? std::string("kmxsim-") + variant + ".dll"
