@@ -18,7 +18,8 @@
 
 namespace kmxtest {
 
-// "hy": the Hyrrel Scan family, which no other test program stores anything under.
+// "hy": the Hyrrel Scan family, which no other test program stores anything under. Each test
+// program copies the library under a name of its own: they run at the same time from one folder.
 const char kNetLibrary[] = "hynetinst.dll";
 const std::string kNetBrand = "Software\\Hyrrel Scan";
 const std::string kSearchKey = kNetBrand + "\\Kmx\\Shared\\Vlp3\\Settings\\Ruz";
@@ -32,13 +33,14 @@ protected:
     void SetUp() override {
         clean();
         useScenario(R"({"devices": []})");
-        library_.reset(new RenamedLibrary(kNetLibrary, simulatedClientLibrary().c_str()));
+        library_.reset(new RenamedLibrary(libraryFileName(), simulatedClientLibrary().c_str()));
     }
     void TearDown() override {
         library_.reset();
         sim_.reset();
         clean();
     }
+    virtual std::string libraryFileName() const { return kNetLibrary; }
     void clean() { kmx::RegistryKey64::recurseDeleteKey(kNetBrand, kmx::RootKey{HKEY_LOCAL_MACHINE}); }
     void useScenario(const std::string& json) {
         sim_.reset();

@@ -21,6 +21,7 @@ const char kNewValue[] = "<LocalSubnets>1</LocalSubnets><RemoteSubnets>";
 
 class LayoutTest : public kmxtest::RemoteSubnetsTest {
 protected:
+    std::string libraryFileName() const override { return "hylayinst.dll"; }
     void requireLayout(const std::string& name) {
         const char* current = std::getenv("KMX_NET_LAYOUT");
         if (!current || name != current)
