@@ -17,8 +17,8 @@ namespace {
 
 constexpr std::size_t kHostNameCapacity = 256;
 constexpr DWORD kRouteAnswerCapacity = 1024;
-constexpr DWORD kMaskListCapacity = 1024;       // 13 interface entries
-constexpr DWORD kAddressListCapacity = 1520;    // 20 interface entries
+constexpr DWORD kMaskListCapacity = 1024;     // 13 interface entries
+constexpr DWORD kAddressListCapacity = 1520;  // 20 interface entries
 constexpr DWORD kAddressTextCapacity = 1024;
 constexpr std::uint32_t kLoopback = 0x7F000001;
 constexpr DWORD kSoftwareLoopback = 24;
@@ -394,8 +394,8 @@ bool IPConfigurationV4V6::getRouteIndexText(const std::string& destination, Addr
         std::vector<char> answer(kRouteAnswerCapacity, 0);
         DWORD returned = 0;
         if (ip().WSAIoctl(socket.getHandle(), SIO_ROUTING_INTERFACE_QUERY, first.ai_addr,
-                          static_cast<DWORD>(first.ai_addrlen), answer.data(),
-                          kRouteAnswerCapacity, &returned, nullptr, nullptr) == SOCKET_ERROR)
+                          static_cast<DWORD>(first.ai_addrlen), answer.data(), kRouteAnswerCapacity,
+                          &returned, nullptr, nullptr) == SOCKET_ERROR)
             return false;
         SocketAddress routed(reinterpret_cast<const sockaddr*>(answer.data()),
                              SocketAddress::kStorageSize);

@@ -47,9 +47,9 @@ int Socket::send(Data& data) {
 }
 
 int Socket::sendTo(Data& data, const SocketAddress& address) {
-    const int sent =
-        ip().sendto(handle.get(), reinterpret_cast<const char*>(data.data()),
-                    static_cast<int>(data.available()), 0, address.get(), SocketAddress::kStorageSize);
+    const int sent = ip().sendto(handle.get(), reinterpret_cast<const char*>(data.data()),
+                                 static_cast<int>(data.available()), 0, address.get(),
+                                 SocketAddress::kStorageSize);
     data.setTransferCount(checked(sent));
     data.setAuxCount(0);
     return 0;

@@ -24,8 +24,9 @@ std::string normaliseSubnetList(const std::string& list, MaskFor&& maskFor) {
     for (std::size_t end; (end = list.find(';', start)) != std::string::npos; start = end + 1) {
         const std::size_t colon = list.find(':', start);
         if (colon < end) {
-            added.append(list, start, colon - start).append("|1").append(list, colon,
-                                                                         end + 1 - colon);
+            added.append(list, start, colon - start)
+                .append("|1")
+                .append(list, colon, end + 1 - colon);
         } else {
             const std::string address = list.substr(start, end - start);
             added.append(address).append("|1:").append(maskFor(address)).append(";");

@@ -107,8 +107,8 @@ TEST(IpLibraryTest, BindingSetsPerVersion) {
     } versions[] = {{"win2k", "os kind 5"}, {"winxp", "os kind 6"}, {"vista", "os kind 8"}};
     for (const auto& v : versions) {
         SCOPED_TRACE(v.version);
-        const auto result = kmxtest::runTestsInChild("IpLibraryChild.BindingSetFollowsTheVersion",
-                                                     v.version);
+        const auto result =
+            kmxtest::runTestsInChild("IpLibraryChild.BindingSetFollowsTheVersion", v.version);
         kmxtest::expectChildPassed(result);
         EXPECT_NE(std::string::npos, result.output.find(v.kind)) << result.output;
     }
@@ -126,12 +126,11 @@ TEST(IpLibraryTest, FailedCreationIsRepeated) {
     const std::string key = "Software\\Wine\\AppDefaults\\net_tests-as-win2k.exe\\DllOverrides";
     {
         kmx::UniqueKey overrides;
-        ASSERT_EQ(ERROR_SUCCESS, ::RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0,
-                                                   KEY_SET_VALUE, nullptr, overrides.receive(),
-                                                   nullptr));
         ASSERT_EQ(ERROR_SUCCESS,
-                  ::RegSetValueExA(overrides.get(), "icmp", 0, REG_SZ,
-                                   reinterpret_cast<const BYTE*>(""), 1));
+                  ::RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE,
+                                    nullptr, overrides.receive(), nullptr));
+        ASSERT_EQ(ERROR_SUCCESS, ::RegSetValueExA(overrides.get(), "icmp", 0, REG_SZ,
+                                                  reinterpret_cast<const BYTE*>(""), 1));
     }
     const auto result =
         kmxtest::runTestsInChild("IpLibraryChild.FailedCreationLeavesNoInstance", "win2k");

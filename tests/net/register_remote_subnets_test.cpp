@@ -30,10 +30,12 @@ TEST_F(RemoteSubnetsTest, StoredEntries) {
         {nullptr, "10.1.1.1", 1, "</RemoteSubnets>"},  // no ";": rewritten, nothing new
         {nullptr, "1.0.0.0:255.0.0.0;2.0.0.0:255.0.0.0;tail", 1,
          "1.0.0.0|1:255.0.0.0;2.0.0.0|1:255.0.0.0;</RemoteSubnets>"},
-        {nullptr, "1.0.0.0:255.0.0.0;", 2, "1.0.0.0|1:255.0.0.0;1.0.0.0|1:255.0.0.0;</RemoteSubnets>"},
+        {nullptr, "1.0.0.0:255.0.0.0;", 2,
+         "1.0.0.0|1:255.0.0.0;1.0.0.0|1:255.0.0.0;</RemoteSubnets>"},
         {kOthers, "B:N;", 1, "<X>5</X><Y>6</Y><RemoteSubnets>A|1:M;B|1:N;</RemoteSubnets>"},
         {kOthers, "tail only", 1, "<X>5</X><Y>6</Y><RemoteSubnets>A|1:M;</RemoteSubnets>"},
-        {"<Z>1</Z>", "C:N;", 1, "<Z>1</Z><RemoteSubnets>C|1:N;</RemoteSubnets>"},  // no LocalSubnets
+        {"<Z>1</Z>", "C:N;", 1,
+         "<Z>1</Z><RemoteSubnets>C|1:N;</RemoteSubnets>"},         // no LocalSubnets
         {"", "C:N;", 1, "<RemoteSubnets>C|1:N;</RemoteSubnets>"},  // empty, but stored
     };
     for (const auto& c : cases) {
@@ -58,8 +60,8 @@ TEST_F(RemoteSubnetsTest, BadParametersChangeNothing) {
     EXPECT_EQ(kOthers, stored());
     EXPECT_EQ(0, sim().count("KmxDiscovery"));
     kmxtest::LoadedLibrary uninitialised(kmxtest::libraryPath(), false);
-    EXPECT_EQ(ERROR_INTERNAL_ERROR,
-              uninitialised.params("RegisterRemoteSubnetsKmx")("<RemoteSubnets>a:b;</RemoteSubnets>"));
+    EXPECT_EQ(ERROR_INTERNAL_ERROR, uninitialised.params("RegisterRemoteSubnetsKmx")(
+                                        "<RemoteSubnets>a:b;</RemoteSubnets>"));
 }
 
 // Stored settings that exist but cannot be read are kept: recreating them would lose every subnet
@@ -87,10 +89,10 @@ TEST_F(RemoteSubnetsTest, WriteFailureAnswersItsCodeAndRunsNoDiscovery) {
     // Below a volatile key only volatile keys can be made: the settings' key cannot be created.
     kmx::UniqueKey parent;
     const std::string volatileKey = kmxtest::kNetBrand + "\\Kmx\\Shared\\Vlp3";
-    ASSERT_EQ(ERROR_SUCCESS,
-              ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, volatileKey.c_str(), 0, nullptr,
-                                REG_OPTION_VOLATILE, KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr,
-                                parent.receive(), nullptr));
+    ASSERT_EQ(
+        ERROR_SUCCESS,
+        ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, volatileKey.c_str(), 0, nullptr, REG_OPTION_VOLATILE,
+                          KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr, parent.receive(), nullptr));
     EXPECT_EQ(ERROR_CHILD_MUST_BE_VOLATILE, registerSubnetList("10.0.0.0:255.0.0.0;"));
     EXPECT_EQ("<none>", stored());
     EXPECT_EQ(0, sim().count("KmxDiscovery"));

@@ -41,7 +41,9 @@ protected:
         clean();
     }
     virtual std::string libraryFileName() const { return kNetLibrary; }
-    void clean() { kmx::RegistryKey64::recurseDeleteKey(kNetBrand, kmx::RootKey{HKEY_LOCAL_MACHINE}); }
+    void clean() {
+        kmx::RegistryKey64::recurseDeleteKey(kNetBrand, kmx::RootKey{HKEY_LOCAL_MACHINE});
+    }
     void useScenario(const std::string& json) {
         sim_.reset();
         sim_.reset(new SimulatedDevices(json));
@@ -66,8 +68,8 @@ protected:
         DWORD type = 0;
         char text[8192] = {};
         DWORD size = sizeof text - 1;
-        if (::RegQueryValueExA(key.get(), "Search1", nullptr, &type,
-                               reinterpret_cast<BYTE*>(text), &size) != ERROR_SUCCESS)
+        if (::RegQueryValueExA(key.get(), "Search1", nullptr, &type, reinterpret_cast<BYTE*>(text),
+                               &size) != ERROR_SUCCESS)
             return "<none>";
         if (type != REG_SZ) return "<type " + std::to_string(type) + ">";
         return text;
@@ -97,7 +99,9 @@ inline void expectRemoteDemoDeviceFoundOnlyAfter(const LoadedLibrary& library,
                                                  const std::string& list) {
     SimulatedDevices state("{}");
     ::SetEnvironmentVariableA("KMX_SIM_SCENARIO", nullptr);  // the built-in demo
-    const auto askIna = [&] { return callOut(library.paramsOut("GetINAInfoKmx"), kRemoteDemoPort, 256); };
+    const auto askIna = [&] {
+        return callOut(library.paramsOut("GetINAInfoKmx"), kRemoteDemoPort, 256);
+    };
     EXPECT_EQ(ERROR_UNKNOWN_PORT, askIna().result);
     EXPECT_EQ(1, state.count("KmxDiscovery(1, \"ALL_TRANSPORT\", \"\") -> 0"));
     EXPECT_EQ(0, library.params("RegisterRemoteSubnetsKmx")(

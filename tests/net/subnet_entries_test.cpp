@@ -19,12 +19,12 @@ TEST(SubnetEntriesTest, ListsBecomeStoredEntries) {
         {"10.0.0.0:255.0.0.0;", "10.0.0.0|1:255.0.0.0;"},
         {"192.168.7.20;", "192.168.7.20|1:<192.168.7.20>;"},
         {"10.1.1.1;172.16.0.0:255.240.0.0;", "10.1.1.1|1:<10.1.1.1>;172.16.0.0|1:255.240.0.0;"},
-        {"10.1.1.1", ""},                                 // no ";": nothing
-        {"a;b", "a|1:<a>;"},                              // text after the last ";" ignored
-        {"a:b:c;", "a|1:b:c;"},                           // only the first colon gets the marker
-        {"x;x;", "x|1:<x>;x|1:<x>;"},                     // duplicates stay
-        {";", "|1:<>;"},                                  // an empty entry is an empty address
-        {" 10.0.0.1 ;", " 10.0.0.1 |1:< 10.0.0.1 >;"},    // nothing trimmed
+        {"10.1.1.1", ""},                               // no ";": nothing
+        {"a;b", "a|1:<a>;"},                            // text after the last ";" ignored
+        {"a:b:c;", "a|1:b:c;"},                         // only the first colon gets the marker
+        {"x;x;", "x|1:<x>;x|1:<x>;"},                   // duplicates stay
+        {";", "|1:<>;"},                                // an empty entry is an empty address
+        {" 10.0.0.1 ;", " 10.0.0.1 |1:< 10.0.0.1 >;"},  // nothing trimmed
         {":;", "|1:;"},
     };
     for (const auto& c : cases) {
