@@ -102,6 +102,37 @@ private:
     std::vector<IP_ADAPTER_ADDRESSES*> adapters;
 };
 
+// NT 4.0 cannot be asked for a route: its first address is taken for every destination.
+bool routeNotAsked(AddressIndex& index) {
+    if (OsVersion::instance().osKind() != OsWinNT4) return false;
+    index = 0;
+    return true;
+}
+
+// The local address the system would send to `target` from, asked on `socket` into a fixed
+// buffer. False when the system cannot tell (no route).
+bool routingInterface(const Socket& socket, const sockaddr* target, int length,
+                      SocketAddress& routed) {
+    std::vector<char> answer(kRouteAnswerCapacity, 0);
+    DWORD returned = 0;
+    if (ip().WSAIoctl(socket.getHandle(), SIO_ROUTING_INTERFACE_QUERY,
+                      const_cast<sockaddr*>(target), static_cast<DWORD>(length), answer.data(),
+                      kRouteAnswerCapacity, &returned, nullptr, nullptr) == SOCKET_ERROR)
+        return false;
+    routed = SocketAddress(reinterpret_cast<const sockaddr*>(answer.data()),
+                           SocketAddress::kStorageSize);
+    return true;
+}
+
+// The dotted text of what `query` answers; `text` untouched when it answers false.
+template <class Query>
+bool asDottedText(Query&& query, std::string& text) {
+    std::uint32_t value = 0;
+    if (!query(value)) return false;
+    text = formatDottedQuad(value);
+    return true;
+}
+
 bool startsWithLinkLocal(const std::string& text) {
     return text.compare(0, 4, "fe80") == 0;
 }
@@ -170,10 +201,7 @@ bool HostIPv4Configuration::getNetwork(AddressIndex index, std::uint32_t& networ
 }
 
 bool HostIPv4Configuration::getNetworkText(AddressIndex index, std::string& text) {
-    std::uint32_t network = 0;
-    if (!getNetwork(index, network)) return false;
-    text = formatDottedQuad(network);
-    return true;
+    return asDottedText([&](std::uint32_t& value) { return getNetwork(index, value); }, text);
 }
 
 bool HostIPv4Configuration::getBroadcast(AddressIndex index, std::uint32_t& broadcast) {
@@ -184,10 +212,7 @@ bool HostIPv4Configuration::getBroadcast(AddressIndex index, std::uint32_t& broa
 }
 
 bool HostIPv4Configuration::getBroadcastText(AddressIndex index, std::string& text) {
-    std::uint32_t broadcast = 0;
-    if (!getBroadcast(index, broadcast)) return false;
-    text = formatDottedQuad(broadcast);
-    return true;
+    return asDottedText([&](std::uint32_t& value) { return getBroadcast(index, value); }, text);
 }
 
 bool HostIPv4Configuration::isLocalAddress(std::uint32_t address) {
@@ -201,20 +226,10 @@ bool HostIPv4Configuration::getRouteIndex(std::uint32_t destination, AddressInde
     return guarded([&] {
         SocketAddress target(destination, 0);
         UdpSocket socket(target);
-        // NT 4.0 cannot be asked for a route; its first address is taken.
-        if (OsVersion::instance().osKind() == OsWinNT4) {
-            index = 0;
-            return true;
-        }
-        std::vector<char> answer(kRouteAnswerCapacity, 0);
-        DWORD returned = 0;
-        if (ip().WSAIoctl(socket.getHandle(), SIO_ROUTING_INTERFACE_QUERY, target.get(),
-                          target.getLength(), answer.data(), kRouteAnswerCapacity, &returned,
-                          nullptr, nullptr) == SOCKET_ERROR)
-            return false;
-        sockaddr_in routed;
-        std::memcpy(&routed, answer.data(), sizeof routed);
-        const std::uint32_t through = hostOrder(routed);
+        if (routeNotAsked(index)) return true;
+        SocketAddress routed;
+        if (!routingInterface(socket, target.get(), target.getLength(), routed)) return false;
+        const std::uint32_t through = routed.getIPv4Address();
         const AddressCount count = getAddressCount();
         for (AddressIndex i = 0; i < static_cast<AddressIndex>(count); ++i) {
             std::uint32_t address = 0;
@@ -272,10 +287,7 @@ AddressCount IPConfigurationV4::loadAllAddresses() {
 }
 
 bool IPConfigurationV4::getAddressText(AddressIndex index, std::string& text) {
-    std::uint32_t address = 0;
-    if (!getAddress(index, address)) return false;
-    text = formatDottedQuad(address);
-    return true;
+    return asDottedText([&](std::uint32_t& value) { return getAddress(index, value); }, text);
 }
 
 AddressCount IPConfigurationV4::getAdapterCount() {
@@ -385,20 +397,11 @@ bool IPConfigurationV4V6::getRouteIndexText(const std::string& destination, Addr
             !resolved)
             return false;
         const addrinfo& first = *resolved.get();
-        SocketAddress target(first.ai_addr, static_cast<int>(first.ai_addrlen));
-        UdpSocket socket(target);
-        if (OsVersion::instance().osKind() == OsWinNT4) {
-            index = 0;
-            return true;
-        }
-        std::vector<char> answer(kRouteAnswerCapacity, 0);
-        DWORD returned = 0;
-        if (ip().WSAIoctl(socket.getHandle(), SIO_ROUTING_INTERFACE_QUERY, first.ai_addr,
-                          static_cast<DWORD>(first.ai_addrlen), answer.data(), kRouteAnswerCapacity,
-                          &returned, nullptr, nullptr) == SOCKET_ERROR)
-            return false;
-        SocketAddress routed(reinterpret_cast<const sockaddr*>(answer.data()),
-                             SocketAddress::kStorageSize);
+        const int length = static_cast<int>(first.ai_addrlen);
+        UdpSocket socket(SocketAddress(first.ai_addr, length));
+        if (routeNotAsked(index)) return true;
+        SocketAddress routed;
+        if (!routingInterface(socket, first.ai_addr, length, routed)) return false;
         char text[kAddressTextCapacity] = {};
         DWORD size = sizeof text;
         if (ip().WSAAddressToStringA(routed.get(), SocketAddress::kStorageSize, nullptr, text,
