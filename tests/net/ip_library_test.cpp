@@ -81,7 +81,9 @@ TEST(IpLibraryChild, ConcurrentFirstCallsMakeOneInstance) {
     for (IpLibrary* p : seen) EXPECT_EQ(seen[0], p);
 }
 
-// With Icmp.dll switched off for the child, creation fails at its binding every time.
+// With Icmp.dll switched off for the child, creation fails at its binding every time, and the
+// export that needs it answers that failure's code
+// (RemoteSubnetsTest.IpLibraryFailureStoresNothing).
 TEST(IpLibraryChild, FailedCreationLeavesNoInstance) {
     KMX_CHILD_ONLY();
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -132,8 +134,10 @@ TEST(IpLibraryTest, FailedCreationIsRepeated) {
         ASSERT_EQ(ERROR_SUCCESS, ::RegSetValueExA(overrides.get(), "icmp", 0, REG_SZ,
                                                   reinterpret_cast<const BYTE*>(""), 1));
     }
-    const auto result =
-        kmxtest::runTestsInChild("IpLibraryChild.FailedCreationLeavesNoInstance", "win2k");
+    const auto result = kmxtest::runTestsInChild(
+        "IpLibraryChild.FailedCreationLeavesNoInstance:RemoteSubnetsTest."
+        "IpLibraryFailureStoresNothing",
+        "win2k");
     ::RegDeleteKeyA(HKEY_CURRENT_USER, key.c_str());
     kmxtest::expectChildPassed(result);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "remote_subnets_fixture.h"
+#include "support/child_process.h"
 #include "support/library.h"
 
 using kmxtest::RemoteSubnetsTest;
@@ -109,6 +110,17 @@ TEST_F(RemoteSubnetsTest, MissingClientLibraryAnswers126AfterTheWrite) {
     EXPECT_EQ(ERROR_MOD_NOT_FOUND,
               alone->params("RegisterRemoteSubnetsKmx")("<RemoteSubnets>a:b;</RemoteSubnets>"));
     EXPECT_EQ(std::string(kNewValue) + "a|1:b;</RemoteSubnets>", stored());
+}
+
+// Run by IpLibraryTest.FailedCreationIsRepeated in a child whose IP library cannot be made
+// (Windows 2000 without Icmp.dll): lists that need no mask never ask for it.
+TEST_F(RemoteSubnetsTest, IpLibraryFailureStoresNothing) {
+    KMX_CHILD_ONLY();
+    EXPECT_EQ(ERROR_MOD_NOT_FOUND, registerSubnetList("10.0.0.0:255.0.0.0;10.1.2.3;"));
+    EXPECT_EQ("<none>", stored());
+    EXPECT_EQ(0, sim().count("KmxDiscovery"));
+    EXPECT_EQ(0, registerSubnetList("10.0.0.0:255.0.0.0;"));
+    EXPECT_EQ(std::string(kNewValue) + "10.0.0.0|1:255.0.0.0;</RemoteSubnets>", stored());
 }
 
 TEST_F(RemoteSubnetsTest, RegisteredRemoteDeviceIsFound) {

@@ -188,20 +188,21 @@ TEST_F(Layout_no_route, ClassMaskAlone) {
                   {"192.168.1.77;", "192.168.1.77|1:255.255.255.0;"}});
 }
 
-TEST_F(Layout_interface_down, DownInterfaceHasNoMaskButIsListed) {
+TEST_F(Layout_interface_down, DownLinkIsListedButNotLookedUp) {
     auto ip = kmx::createIPConfiguration();
     TextList interfaces;
     EXPECT_TRUE(ip->getInterfaceAddresses(kTenNet, interfaces));
     EXPECT_TRUE(contains(interfaces, "10.0.0.5"));
     EXPECT_TRUE(contains(interfaces, "192.168.1.10"));
     EXPECT_FALSE(contains(interfaces, "127.0.0.1"));
-    for (AddressIndex i = 0; i < static_cast<AddressIndex>(ip->getAddressCount()); ++i) {
-        std::uint32_t address = 0, mask = 0xDEAD;
-        ASSERT_TRUE(ip->getAddress(i, address));
-        const bool found = ip->getSubnetMask(i, mask);
-        EXPECT_EQ(address == kTenNet, found) << kmx::formatDottedQuad(address);
-        EXPECT_EQ(address == kTenNet ? 0xFF000000u : 0u, mask) << kmx::formatDottedQuad(address);
-    }
+    // The host lookup leaves out the address of the link that is down, so no index names it;
+    // the address that is up has its mask.
+    ASSERT_EQ(1, ip->getAddressCount());
+    std::uint32_t address = 0, mask = 0;
+    EXPECT_TRUE(ip->getAddress(0, address));
+    EXPECT_EQ(kTenNet, address);
+    EXPECT_TRUE(ip->getSubnetMask(0, mask));
+    EXPECT_EQ(0xFF000000u, mask);
     // With its link down, the /24 is reached through 10.0.0.5 and the default route.
     AddressIndex index = -1;
     std::uint32_t through = 0;
