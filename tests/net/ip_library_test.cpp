@@ -79,6 +79,11 @@ TEST(IpLibraryChild, ConcurrentFirstCallsMakeOneInstance) {
     for (auto& slot : seen) threads.emplace_back([&slot] { slot = &IpLibrary::instance(); });
     for (auto& t : threads) t.join();
     for (IpLibrary* p : seen) EXPECT_EQ(seen[0], p);
+    // The socket library was started exactly once: one cleanup undoes it, a second finds it
+    // stopped. (This child ends here; nothing uses sockets after it.)
+    EXPECT_EQ(0, seen[0]->WSACleanup());
+    EXPECT_EQ(SOCKET_ERROR, seen[0]->WSACleanup());
+    EXPECT_EQ(WSANOTINITIALISED, seen[0]->WSAGetLastError());
 }
 
 // With Icmp.dll switched off for the child, creation fails at its binding every time, and the

@@ -123,6 +123,25 @@ TEST_F(RemoteSubnetsTest, IpLibraryFailureStoresNothing) {
     EXPECT_EQ(std::string(kNewValue) + "10.0.0.0|1:255.0.0.0;</RemoteSubnets>", stored());
 }
 
+// Every socket, key and library handle of a call is given back: a handle made after the calls
+// gets the same value as one made before (a leaked handle would push it up). Without a client
+// library, so that only this library's own work is counted.
+TEST_F(RemoteSubnetsTest, NoHandleLeftOpen) {
+    kmxtest::RenamedLibrary alone("hyleakcheck.dll", nullptr);
+    const auto call = [&] {
+        return alone->params("RegisterRemoteSubnetsKmx")(
+            "<RemoteSubnets>10.0.0.1;172.16.0.1;239.1.2.3;10.0.0.0:255.0.0.0;</RemoteSubnets>");
+    };
+    EXPECT_EQ(ERROR_MOD_NOT_FOUND, call());  // first use binds the system libraries for good
+    const auto freshHandle = [] {
+        kmx::UniqueHandle event(::CreateEventA(nullptr, TRUE, FALSE, nullptr));
+        return event.get();
+    };
+    const HANDLE before = freshHandle();
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(ERROR_MOD_NOT_FOUND, call());
+    EXPECT_EQ(before, freshHandle());
+}
+
 TEST_F(RemoteSubnetsTest, RegisteredRemoteDeviceIsFound) {
     kmxtest::expectRemoteDemoDeviceFoundOnlyAfter(library(), "203.0.113.0:255.255.255.0;");
 }
