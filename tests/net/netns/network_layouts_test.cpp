@@ -46,22 +46,16 @@ protected:
     }
 };
 
-class Layout_two_networks : public LayoutTest {
-protected:
-    void SetUp() override { requireLayout("two-networks"); }
-};
-class Layout_routed_through_lan : public LayoutTest {
-protected:
-    void SetUp() override { requireLayout("routed-through-lan"); }
-};
-class Layout_no_route : public LayoutTest {
-protected:
-    void SetUp() override { requireLayout("no-route"); }
-};
-class Layout_interface_down : public LayoutTest {
-protected:
-    void SetUp() override { requireLayout("interface-down"); }
-};
+// One fixture per layout; the script runs each suite inside its layout.
+#define KMX_LAYOUT_FIXTURE(fixture, layoutName)              \
+    class fixture : public LayoutTest {                      \
+    protected:                                               \
+        void SetUp() override { requireLayout(layoutName); } \
+    }
+KMX_LAYOUT_FIXTURE(Layout_two_networks, "two-networks");
+KMX_LAYOUT_FIXTURE(Layout_routed_through_lan, "routed-through-lan");
+KMX_LAYOUT_FIXTURE(Layout_no_route, "no-route");
+KMX_LAYOUT_FIXTURE(Layout_interface_down, "interface-down");
 
 const std::uint32_t kLan = 0xC0A8010A;     // 192.168.1.10/24
 const std::uint32_t kTenNet = 0x0A000005;  // 10.0.0.5/8
