@@ -25,7 +25,8 @@ const char kDemo[] = R"({
      "address": "198.51.100.7", "visible": false, "friendlyName": "Lab",
      "ina": {"supported": true, "serverName": "Print Server"}},
     {"kind": "printer", "port": "NET_203.0.113.40", "transport": "network",
-     "address": "203.0.113.40", "remote": true, "friendlyName": "Branch office"}
+     "address": "203.0.113.40", "remote": true, "friendlyName": "Branch office",
+     "ina": {"supported": true, "serverName": "Branch"}}
   ]
 })";
 

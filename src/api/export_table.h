@@ -26,7 +26,7 @@
     X(9, GetSupportedUnicodeKmx, ParamsBytes, 1)         \
     X(10, GetWirelessMedallionStateKmx, ParamsText, 1)   \
     X(11, Initialize, None, 1)                           \
-    X(12, RegisterRemoteSubnetsKmx, Params, 0)           \
+    X(12, RegisterRemoteSubnetsKmx, Params, 1)           \
     X(13, RemoveProgramFirewallException, Params, 1)     \
     X(14, SetDeviceFriendlyNameKmx, Params, 1)           \
     X(15, SetScannerHostInfoKmx, Params, 1)              \

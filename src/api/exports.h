@@ -30,3 +30,5 @@ KMX_EXPORT AddProgramFirewallException(const char* params);
 KMX_EXPORT RemoveProgramFirewallException(const char* params);
 KMX_EXPORT CreateP2PExceptions();
 KMX_EXPORT EnableFirewallExceptionsKmx(const char* params);
+
+KMX_EXPORT RegisterRemoteSubnetsKmx(const char* params);

@@ -9,6 +9,7 @@
 #include "settings/registry_key64.h"
 #include "support/child_process.h"
 #include "support/paths.h"
+#include "support/renamed_library.h"
 
 using kmxtest::callOut;
 using kmxtest::DeviceExportTest;

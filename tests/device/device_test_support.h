@@ -9,6 +9,7 @@
 
 #include "support/library.h"
 #include "support/paths.h"
+#include "support/renamed_library.h"
 #include "support/simulator.h"
 
 namespace kmxtest {
@@ -43,27 +44,6 @@ protected:
 
     std::unique_ptr<SimulatedDevices> sim_;
     LoadedLibrary library;
-};
-
-// The built library under another file name (so another local id and client-library name),
-// with `clientLibrary` (a file beside the tests) copied in as that client library, or none.
-class RenamedLibrary {
-public:
-    RenamedLibrary(const std::string& fileName, const char* clientLibrary)
-        : library_(kmxtest::libraryPath(), kmxtest::binDir() + fileName) {
-        // The first four characters of the file name, whatever they are ("wq.d" for wq.dll).
-        const std::string prefix = fileName.substr(0, 4);
-        if (clientLibrary)
-            client_.reset(new ScopedCopy(kmxtest::binDir() + clientLibrary,
-                                         kmxtest::binDir() + prefix + "dvcm.dll"));
-        loaded_.reset(new LoadedLibrary(library_.path()));
-    }
-    const LoadedLibrary& operator*() const { return *loaded_; }
-
-private:
-    ScopedCopy library_;
-    std::unique_ptr<ScopedCopy> client_;
-    std::unique_ptr<LoadedLibrary> loaded_;
 };
 
 }  // namespace kmxtest

@@ -1,0 +1,120 @@
+// The local host's IP configuration, asked of the system at the moment of each query: its IPv4
+// addresses with their masks, networks and broadcast addresses, the local address the system would
+// use to reach a destination, and (from Windows XP on) the unicast address texts of every adapter.
+// Indexes are signed 16-bit, counts 16-bit; IPv4 values are in host order (see dotted_quad.h).
+//
+// Queries answer false (or 0, or leave the output unchanged) when they cannot answer. The route
+// and mask queries and the interface list catch every failure of the Exception family inside them;
+// the others let IpLibrary's set-up failure propagate. An object is used by one thread.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kmx {
+
+using AddressIndex = std::int16_t;
+using AddressCount = std::uint16_t;
+using TextList = std::list<std::string>;  // answers are appended at the end
+
+class IPConfigurationProxy {
+public:
+    virtual ~IPConfigurationProxy() = 0;
+
+    // The IPv4 addresses of the host-name lookup of the local host; 0 when it fails.
+    virtual AddressCount getAddressCount() = 0;
+    virtual AddressCount loadAllAddresses() = 0;
+    virtual bool getAddressText(AddressIndex index, std::string& text) = 0;
+    virtual bool getAddress(AddressIndex index, std::uint32_t& address) = 0;
+    virtual AddressCount getAdapterCount() = 0;
+    virtual bool getLinkLocalScopeId(const std::string& addressText, unsigned long& scopeId) = 0;
+    // `number` counts from 1.
+    virtual bool getAdapterAddresses(int number, TextList& list) = 0;
+    // The mask of the up interface holding address `index`; false and 0 when there is none.
+    virtual bool getSubnetMask(AddressIndex index, std::uint32_t& mask) = 0;
+    virtual bool getNetworkText(AddressIndex index, std::string& text) = 0;
+    virtual bool getNetwork(AddressIndex index, std::uint32_t& network) = 0;
+    virtual bool getBroadcastText(AddressIndex index, std::string& text) = 0;
+    virtual bool getBroadcast(AddressIndex index, std::uint32_t& broadcast) = 0;
+    virtual bool isLocalAddressText(const std::string& text) = 0;
+    virtual bool isLocalAddress(std::uint32_t address) = 0;
+    virtual bool getRouteIndexText(const std::string& destination, AddressIndex& index) = 0;
+    // The index of the local address the system routes `destination` through.
+    virtual bool getRouteIndex(std::uint32_t destination, AddressIndex& index) = 0;
+    virtual bool getInterfaceAddressesText(const std::string& text, TextList& list) = 0;
+    // Every interface address but 127.0.0.1, up or down, in the system's order.
+    virtual bool getInterfaceAddresses(std::uint32_t address, TextList& list) = 0;
+    virtual std::uint32_t getHostMask(std::uint32_t address) = 0;
+    // "network:mask" of every address, joined by ";"; empty (and true) without addresses.
+    virtual bool getLocalSubnets(std::string& text) = 0;
+};
+
+// The IPv4 queries both configurations share, over a copy of the last host-name lookup.
+class HostIPv4Configuration : public IPConfigurationProxy {
+public:
+    AddressCount getAddressCount() override;
+    bool getAddress(AddressIndex index, std::uint32_t& address) override;
+    bool getSubnetMask(AddressIndex index, std::uint32_t& mask) override;
+    bool getNetworkText(AddressIndex index, std::string& text) override;
+    bool getNetwork(AddressIndex index, std::uint32_t& network) override;
+    bool getBroadcastText(AddressIndex index, std::string& text) override;
+    bool getBroadcast(AddressIndex index, std::uint32_t& broadcast) override;
+    bool isLocalAddress(std::uint32_t address) override;
+    bool getRouteIndex(std::uint32_t destination, AddressIndex& index) override;
+    bool getInterfaceAddresses(std::uint32_t address, TextList& list) override;
+    std::uint32_t getHostMask(std::uint32_t address) override;
+    bool getLocalSubnets(std::string& text) override;
+
+protected:
+    // The host lookup's answer, copied: the socket library's own copy is per thread and only
+    // valid until its next lookup.
+    struct HostLookup {
+        std::string name;
+        std::vector<std::string> aliases;
+        int family = 0;
+        int addressLength = 0;
+        std::vector<std::uint32_t> addresses;  // host order
+    } lookup;
+};
+
+// Before Windows XP: IPv4 only.
+class IPConfigurationV4 : public HostIPv4Configuration {
+public:
+    ~IPConfigurationV4() override = default;
+    AddressCount loadAllAddresses() override;
+    bool getAddressText(AddressIndex index, std::string& text) override;
+    AddressCount getAdapterCount() override;
+    bool getLinkLocalScopeId(const std::string& addressText, unsigned long& scopeId) override;
+    bool getAdapterAddresses(int number, TextList& list) override;
+    bool isLocalAddressText(const std::string& text) override;
+    bool getRouteIndexText(const std::string& destination, AddressIndex& index) override;
+    bool getInterfaceAddressesText(const std::string& text, TextList& list) override;
+};
+
+// Windows XP and later: the IPv4 queries plus a table of every unicast address text (IPv4 and
+// IPv6) of the adapters that are up, rebuilt on every table query.
+class IPConfigurationV4V6 : public HostIPv4Configuration {
+public:
+    ~IPConfigurationV4V6() override = default;
+    AddressCount loadAllAddresses() override;
+    bool getAddressText(AddressIndex index, std::string& text) override;
+    // Adapters that are neither loopback nor tunnel, up or down.
+    AddressCount getAdapterCount() override;
+    bool getLinkLocalScopeId(const std::string& addressText, unsigned long& scopeId) override;
+    bool getAdapterAddresses(int number, TextList& list) override;
+    bool isLocalAddressText(const std::string& text) override;
+    bool getRouteIndexText(const std::string& destination, AddressIndex& index) override;
+    bool getInterfaceAddressesText(const std::string& text, TextList& list) override;
+
+private:
+    std::map<AddressIndex, std::string> table;
+};
+
+// IPConfigurationV4V6 on Windows XP and later, IPConfigurationV4 before. Makes no system call.
+std::unique_ptr<IPConfigurationProxy> createIPConfiguration();
+
+}  // namespace kmx

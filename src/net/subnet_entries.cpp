@@ -1,0 +1,24 @@
+#include "net/subnet_entries.h"
+
+#include "net/dotted_quad.h"
+
+namespace kmx {
+
+namespace {
+const char kRemoteSubnets[] = "RemoteSubnets";
+const char kNewSettings[] = "<LocalSubnets>1</LocalSubnets>";
+}  // namespace
+
+std::uint32_t combinedSubnetMask(std::uint32_t remote, std::uint32_t routeMask) {
+    return classfulMask(remote) | routeMask;
+}
+
+std::string mergedSearchSettings(const std::string* stored, const std::string& added) {
+    std::string settings = stored ? *stored : std::string(kNewSettings);
+    std::string entries;
+    if (stored) getTag(settings, kRemoteSubnets, entries);
+    setTag(settings, kRemoteSubnets, entries + added);
+    return settings;
+}
+
+}  // namespace kmx

@@ -1,0 +1,47 @@
+// The remote subnets an installer registers, in the network transport's stored form. Plain text
+// work: the masks of address-only entries come from the caller's function.
+//
+// A list is a run of entries each ending in ";": "address;" or "address:mask;". Stored entries
+// are "address|1:mask;", the address exactly as written. Text after the last ";" is ignored;
+// nothing is trimmed, checked or de-duplicated.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "contract/tagged.h"
+
+namespace kmx {
+
+// The stored entries of `list`, in input order. `maskFor(address)` gives the mask text of an entry
+// written without one. An entry with a colon gets "|1" before its first colon only ("a:b:c;"
+// becomes "a|1:b:c;"). Linear in the length of the list.
+template <class MaskFor>
+std::string normaliseSubnetList(const std::string& list, MaskFor&& maskFor) {
+    std::string added;
+    added.reserve(list.size() + list.size() / 2);
+    std::size_t start = 0;
+    for (std::size_t end; (end = list.find(';', start)) != std::string::npos; start = end + 1) {
+        const std::size_t colon = list.find(':', start);
+        if (colon < end) {
+            added.append(list, start, colon - start)
+                .append("|1")
+                .append(list, colon, end + 1 - colon);
+        } else {
+            const std::string address = list.substr(start, end - start);
+            added.append(address).append("|1:").append(maskFor(address)).append(";");
+        }
+    }
+    return added;
+}
+
+// The mask an address-only entry is stored with: its class mask OR the mask of the local
+// interface it is routed through (0 when unknown). For contiguous masks, the longer of the two.
+std::uint32_t combinedSubnetMask(std::uint32_t remote, std::uint32_t routeMask);
+
+// The search settings after registering `added`. With `stored` (the value as read): its other
+// tags kept, its RemoteSubnets (empty when absent) extended and moved to the end. Without one
+// (nothing stored yet): "<LocalSubnets>1</LocalSubnets>" and the new entries.
+std::string mergedSearchSettings(const std::string* stored, const std::string& added);
+
+}  // namespace kmx

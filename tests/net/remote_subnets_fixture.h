@@ -1,0 +1,115 @@
+// RegisterRemoteSubnetsKmx as an installer calls it: the library renamed into a product family of
+// its own (its registry root and client library are this test's alone), the simulated client
+// library beside it, and the stored search settings read back raw from the real registry.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/unique.h"
+#include "settings/registry_key64.h"
+#include "support/library.h"
+#include "support/renamed_library.h"
+#include "support/simulator.h"
+
+namespace kmxtest {
+
+// "hy": the Hyrrel Scan family, which no other test program stores anything under. Each test
+// program copies the library under a name of its own: they run at the same time from one folder.
+const char kNetLibrary[] = "hynetinst.dll";
+const std::string kNetBrand = "Software\\Hyrrel Scan";
+const std::string kSearchKey = kNetBrand + "\\Kmx\\Shared\\Vlp3\\Settings\\Ruz";
+
+inline std::string simulatedClientLibrary() {
+    return std::string(KMX_DLL_FILE).substr(0, 4) + "dvcm.dll";
+}
+
+class RemoteSubnetsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clean();
+        useScenario(R"({"devices": []})");
+        library_.reset(new RenamedLibrary(libraryFileName(), simulatedClientLibrary().c_str()));
+    }
+    void TearDown() override {
+        library_.reset();
+        sim_.reset();
+        clean();
+    }
+    virtual std::string libraryFileName() const { return kNetLibrary; }
+    void clean() {
+        kmx::RegistryKey64::recurseDeleteKey(kNetBrand, kmx::RootKey{HKEY_LOCAL_MACHINE});
+    }
+    void useScenario(const std::string& json) {
+        sim_.reset();
+        sim_.reset(new SimulatedDevices(json));
+    }
+    SimulatedDevices& sim() { return *sim_; }
+    const LoadedLibrary& library() { return **library_; }
+
+    int registerSubnets(const char* params) {
+        return library().params("RegisterRemoteSubnetsKmx")(params);
+    }
+    int registerSubnetList(const std::string& list) {
+        return registerSubnets(("<RemoteSubnets>" + list + "</RemoteSubnets>").c_str());
+    }
+    int discoveries() { return sim().count("KmxDiscovery(1, \"NETWORK_TRANSPORT\", \"\")"); }
+
+    // Search1 as stored: its text, "<none>", or "<type N>" for a value that is not a string.
+    static std::string stored() {
+        kmx::UniqueKey key;
+        if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSearchKey.c_str(), 0, KEY_READ | KEY_WOW64_64KEY,
+                            key.receive()) != ERROR_SUCCESS)
+            return "<none>";
+        DWORD type = 0;
+        char text[8192] = {};
+        DWORD size = sizeof text - 1;
+        if (::RegQueryValueExA(key.get(), "Search1", nullptr, &type, reinterpret_cast<BYTE*>(text),
+                               &size) != ERROR_SUCCESS)
+            return "<none>";
+        if (type != REG_SZ) return "<type " + std::to_string(type) + ">";
+        return text;
+    }
+    static void storeRaw(DWORD type, const void* data, DWORD size) {
+        kmx::UniqueKey key;
+        ASSERT_EQ(ERROR_SUCCESS, ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, kSearchKey.c_str(), 0,
+                                                   nullptr, 0, KEY_SET_VALUE | KEY_WOW64_64KEY,
+                                                   nullptr, key.receive(), nullptr));
+        ASSERT_EQ(ERROR_SUCCESS, ::RegSetValueExA(key.get(), "Search1", 0, type,
+                                                  static_cast<const BYTE*>(data), size));
+    }
+    static void store(const std::string& text) {
+        storeRaw(REG_SZ, text.c_str(), static_cast<DWORD>(text.size() + 1));
+    }
+
+    std::unique_ptr<SimulatedDevices> sim_;
+    std::unique_ptr<RenamedLibrary> library_;
+};
+
+// The device of the simulated client library's demo scenario that lies in a remote subnet.
+const char kRemoteDemoPort[] = "<PORTNAME>NET_203.0.113.40</PORTNAME>";
+
+// The demo scenario, with this test's state and journal: a remote device is found only while
+// the stored settings list its subnet. Registering `list` makes it answer.
+inline void expectRemoteDemoDeviceFoundOnlyAfter(const LoadedLibrary& library,
+                                                 const std::string& list) {
+    SimulatedDevices state("{}");
+    ::SetEnvironmentVariableA("KMX_SIM_SCENARIO", nullptr);  // the built-in demo
+    const auto askIna = [&] {
+        return callOut(library.paramsOut("GetINAInfoKmx"), kRemoteDemoPort, 256);
+    };
+    EXPECT_EQ(ERROR_UNKNOWN_PORT, askIna().result);
+    EXPECT_EQ(1, state.count("KmxDiscovery(1, \"ALL_TRANSPORT\", \"\") -> 0"));
+    EXPECT_EQ(0, library.params("RegisterRemoteSubnetsKmx")(
+                     ("<RemoteSubnets>" + list + "</RemoteSubnets>").c_str()));
+    EXPECT_EQ(1, state.count("KmxDiscovery(1, \"NETWORK_TRANSPORT\", \"\") -> 0"));
+    const TextResult found = askIna();
+    EXPECT_EQ(0, found.result);
+    EXPECT_EQ(0u, found.text.find("<INASUPPORTED>1</INASUPPORTED>")) << found.text;
+}
+
+}  // namespace kmxtest
