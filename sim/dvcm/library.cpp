@@ -319,7 +319,7 @@ extern "C" int __cdecl KmxGetClientId(int* id, const char* server) {
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH) {
-        ::DisableThreadLibraryCalls(instance);
+        // Thread notifications stay on: they free a thread's thread-local variables.
         self = instance;
         kmxsim::journalLine("load");
     } else if (reason == DLL_PROCESS_DETACH) {
