@@ -1,0 +1,122 @@
+// What the shipped DLLs leave behind in a process that uses them for long: after thousands of
+// load/free cycles of each DLL and thousands of device calls (each loading and freeing the client
+// library two or three times), the process has as many free TLS slots, as many handles and as
+// much address space in use as before, within a small bound.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/library.h"
+#include "support/paths.h"
+#include "support/simulator.h"
+
+namespace {
+
+struct Footprint {
+    int freeTlsSlots;       // TlsAlloc succeeds this many times
+    std::intptr_t handles;  // the value of a freshly created handle: leaked handles push it up
+    std::int64_t addressSpaceKb;
+};
+
+int countFreeTlsSlots() {
+    std::vector<DWORD> taken;
+    for (DWORD index; (index = ::TlsAlloc()) != TLS_OUT_OF_INDEXES;) taken.push_back(index);
+    for (DWORD index : taken) ::TlsFree(index);
+    return static_cast<int>(taken.size());
+}
+
+// Wine's GetProcessHandleCount answers 0; a new handle takes the lowest free slot instead.
+std::intptr_t freshHandleValue() {
+    kmx::UniqueHandle event(::CreateEventA(nullptr, FALSE, FALSE, nullptr));
+    return reinterpret_cast<std::intptr_t>(event.get());
+}
+
+std::int64_t addressSpaceInUseKb() {
+    MEMORYSTATUSEX status = {};
+    status.dwLength = sizeof status;
+    ::GlobalMemoryStatusEx(&status);
+    return static_cast<std::int64_t>(status.ullTotalVirtual - status.ullAvailVirtual) / 1024;
+}
+
+Footprint measure() { return {countFreeTlsSlots(), freshHandleValue(), addressSpaceInUseKb()}; }
+
+// Before the run-time released its per-module resources, each cycle or call cost a TLS slot or
+// two to four semaphores and 5 to 50 KB of address space: thousands of them show far beyond
+// these bounds.
+void expectFlat(const Footprint& before, const Footprint& after) {
+    EXPECT_GE(after.freeTlsSlots, before.freeTlsSlots - 2);
+    EXPECT_LE(after.handles, before.handles + 4 * 8);  // handle values step by 4
+    EXPECT_LE(after.addressSpaceKb, before.addressSpaceKb + 2048);
+    std::printf("TLS slots free %d -> %d, fresh handle %d -> %d, address space %lld -> %lld KB\n",
+                before.freeTlsSlots, after.freeTlsSlots, static_cast<int>(before.handles),
+                static_cast<int>(after.handles), static_cast<long long>(before.addressSpaceKb),
+                static_cast<long long>(after.addressSpaceKb));
+}
+
+const char kScenario[] = R"({"devices": [
+    {"kind": "printer", "port": "P1", "ina": {"supported": true}}]})";
+
+// The simulated devices without their journal: a journal line per call would only slow the run.
+class ResourceTest : public ::testing::Test {
+protected:
+    void SetUp() override { ::SetEnvironmentVariableA("KMX_SIM_JOURNAL", nullptr); }
+    kmxtest::SimulatedDevices sim{kScenario};
+};
+
+template <class Step>
+void expectFlatOver(int warmUp, int count, Step&& step) {
+    for (int i = 0; i < warmUp; ++i) step(i);
+    const Footprint before = measure();
+    for (int i = 0; i < count && !::testing::Test::HasFailure(); ++i) step(i);
+    expectFlat(before, measure());
+}
+
+TEST_F(ResourceTest, LibraryLoadFreeCycles) {
+    expectFlatOver(5, 2000, [](int i) {
+        kmxtest::LoadedLibrary library;  // loaded, initialised, uninitialised and freed
+        ASSERT_TRUE(library.module()) << i;
+    });
+}
+
+TEST_F(ResourceTest, ClientLibraryLoadFreeCycles) {
+    // The client library's name: the library's local id (its first four characters) + "dvcm".
+    const std::string path = kmxtest::binDir() + std::string(KMX_DLL_FILE).substr(0, 4) + "dvcm.dll";
+    expectFlatOver(5, 2000, [&](int i) {
+        kmx::UniqueModule client(::LoadLibraryA(path.c_str()));
+        ASSERT_TRUE(client) << i << ": " << ::GetLastError();
+        using NoArgs = int(__cdecl*)();
+        ASSERT_EQ(0, kmx::findProc<NoArgs>(client.get(), "KmxInitialize")()) << i;
+        int id = 0;
+        EXPECT_EQ(0, kmx::findProc<int(__cdecl*)(int*, const char*)>(client.get(),
+                                                                      "KmxGetClientId")(&id, ""));
+        kmx::findProc<NoArgs>(client.get(), "KmxUninitialize")();
+    });
+}
+
+// A port with a printer and no scanner: every Unicode query looks the scanner up, runs a
+// discovery, looks again, and answers 1796, through exceptions in both DLLs.
+TEST_F(ResourceTest, UnknownPortCalls) {
+    kmxtest::LoadedLibrary library;
+    auto unicode = library.paramsOut("GetSupportedUnicodeKmx");
+    expectFlatOver(5, 5000, [&](int i) {
+        char out[64];
+        std::uint32_t length = 0;
+        ASSERT_EQ(1796, unicode("<PORTNAME>P1</PORTNAME>", out, sizeof out, &length)) << i;
+    });
+}
+
+TEST_F(ResourceTest, KnownPortCalls) {
+    kmxtest::LoadedLibrary library;
+    auto ina = library.paramsOut("GetINAInfoKmx");
+    expectFlatOver(5, 10000, [&](int i) {
+        char out[128];
+        std::uint32_t length = 0;
+        ASSERT_EQ(0, ina("<PORTNAME>P1</PORTNAME>", out, sizeof out, &length)) << i;
+    });
+}
+
+}  // namespace
