@@ -97,26 +97,24 @@ TEST_F(ResourceTest, ClientLibraryLoadFreeCycles) {
     });
 }
 
-// A port with a printer and no scanner: every Unicode query looks the scanner up, runs a
-// discovery, looks again, and answers 1796, through exceptions in both DLLs.
-TEST_F(ResourceTest, UnknownPortCalls) {
+// `count` calls of a device export on the port P1 in one loaded library, each answering
+// `expected`.
+void expectDeviceCallsFlat(const char* exportName, int expected, int count) {
     kmxtest::LoadedLibrary library;
-    auto unicode = library.paramsOut("GetSupportedUnicodeKmx");
-    expectFlatOver(5, 5000, [&](int i) {
-        char out[64];
+    auto call = library.paramsOut(exportName);
+    expectFlatOver(5, count, [&](int i) {
+        char out[128];
         std::uint32_t length = 0;
-        ASSERT_EQ(1796, unicode("<PORTNAME>P1</PORTNAME>", out, sizeof out, &length)) << i;
+        ASSERT_EQ(expected, call("<PORTNAME>P1</PORTNAME>", out, sizeof out, &length)) << i;
     });
 }
 
-TEST_F(ResourceTest, KnownPortCalls) {
-    kmxtest::LoadedLibrary library;
-    auto ina = library.paramsOut("GetINAInfoKmx");
-    expectFlatOver(5, 10000, [&](int i) {
-        char out[128];
-        std::uint32_t length = 0;
-        ASSERT_EQ(0, ina("<PORTNAME>P1</PORTNAME>", out, sizeof out, &length)) << i;
-    });
+// A port with a printer and no scanner: every Unicode query looks the scanner up, runs a
+// discovery, looks again, and answers 1796, through exceptions in both DLLs.
+TEST_F(ResourceTest, UnknownPortCalls) {
+    expectDeviceCallsFlat("GetSupportedUnicodeKmx", 1796, 5000);
 }
+
+TEST_F(ResourceTest, KnownPortCalls) { expectDeviceCallsFlat("GetINAInfoKmx", 0, 10000); }
 
 }  // namespace
