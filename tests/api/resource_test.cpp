@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -20,6 +21,9 @@ struct Footprint {
     int freeTlsSlots;       // TlsAlloc succeeds this many times
     std::intptr_t handles;  // the value of a freshly created handle: leaked handles push it up
     std::int64_t addressSpaceKb;
+    // Heaps grow their reserved address space in large steps: the bytes in use in every heap of
+    // the process show a leak long before the address space does.
+    std::int64_t heapBytes;
 };
 
 int countFreeTlsSlots() {
@@ -42,29 +46,51 @@ std::int64_t addressSpaceInUseKb() {
     return static_cast<std::int64_t>(status.ullTotalVirtual - status.ullAvailVirtual) / 1024;
 }
 
-Footprint measure() { return {countFreeTlsSlots(), freshHandleValue(), addressSpaceInUseKb()}; }
+std::int64_t heapBytesInUse() {
+    HANDLE heaps[256];
+    const DWORD count = std::min<DWORD>(::GetProcessHeaps(256, heaps), 256);
+    std::int64_t total = 0;
+    for (DWORD i = 0; i < count; ++i) {
+        PROCESS_HEAP_ENTRY entry = {};
+        ::HeapLock(heaps[i]);
+        while (::HeapWalk(heaps[i], &entry))
+            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) total += entry.cbData;
+        ::HeapUnlock(heaps[i]);
+    }
+    return total;
+}
 
-// Before the run-time released its per-module resources, each cycle or call cost a TLS slot or
-// two to four semaphores and 5 to 50 KB of address space: thousands of them show far beyond
+Footprint measure() {
+    return {countFreeTlsSlots(), freshHandleValue(), addressSpaceInUseKb(), heapBytesInUse()};
+}
+
+// Before the run-time released its per-module resources, a cycle or a call cost up to a TLS
+// slot, two to seven semaphores and 19 KB or more of heap: thousands of them show far beyond
 // these bounds.
 void expectFlat(const Footprint& before, const Footprint& after) {
     EXPECT_GE(after.freeTlsSlots, before.freeTlsSlots - 2);
     EXPECT_LE(after.handles, before.handles + 4 * 8);  // handle values step by 4
-    EXPECT_LE(after.addressSpaceKb, before.addressSpaceKb + 2048);
-    std::printf("TLS slots free %d -> %d, fresh handle %d -> %d, address space %lld -> %lld KB\n",
+    EXPECT_LE(after.addressSpaceKb, before.addressSpaceKb + 1024);
+    EXPECT_LE(after.heapBytes, before.heapBytes + 64 * 1024);
+    std::printf("TLS slots free %d -> %d, fresh handle %d -> %d, address space %lld -> %lld KB, "
+                "heap in use %lld -> %lld bytes\n",
                 before.freeTlsSlots, after.freeTlsSlots, static_cast<int>(before.handles),
                 static_cast<int>(after.handles), static_cast<long long>(before.addressSpaceKb),
-                static_cast<long long>(after.addressSpaceKb));
+                static_cast<long long>(after.addressSpaceKb),
+                static_cast<long long>(before.heapBytes), static_cast<long long>(after.heapBytes));
 }
 
 const char kScenario[] = R"({"devices": [
     {"kind": "printer", "port": "P1", "ina": {"supported": true}}]})";
 
 // The simulated devices without their journal: a journal line per call would only slow the run.
+// The system libraries the DLLs import stay loaded, as in any installer's process: loading and
+// freeing them along with each DLL costs Wine itself some 0.3 KB of address space each time.
 class ResourceTest : public ::testing::Test {
 protected:
     void SetUp() override { ::SetEnvironmentVariableA("KMX_SIM_JOURNAL", nullptr); }
     kmxtest::SimulatedDevices sim{kScenario};
+    kmx::UniqueModule advapi32{::LoadLibraryA("advapi32.dll")};
 };
 
 template <class Step>
