@@ -19,9 +19,6 @@ namespace {
 using CreateSemaphoreWFn = HANDLE(WINAPI*)(LPSECURITY_ATTRIBUTES, LONG, LONG, LPCWSTR);
 using CloseHandleFn = BOOL(WINAPI*)(HANDLE);
 
-HANDLE WINAPI createRecordedSemaphore(LPSECURITY_ATTRIBUTES, LONG, LONG, LPCWSTR);
-BOOL WINAPI closeRecordedHandle(HANDLE);
-
 // More than the run-time ever has open at once; one past the last is simply not recorded.
 constexpr int kCapacity = 64;
 kmx::runtime::SpinLock lock;
@@ -32,12 +29,12 @@ Fn kernel32(const char* name) {
     return kmx::findProc<Fn>(::GetModuleHandleA("kernel32.dll"), name);
 }
 
-// Looked up on first use (no function-local static: its guard takes a run-time mutex, which
-// would come here for its semaphore).
+// Looked up on first use, without a guarded static: the guard takes a run-time mutex, which
+// comes here for its semaphore.
+CloseHandleFn closeHandle = nullptr;
 CloseHandleFn realCloseHandle() {
-    static CloseHandleFn close = nullptr;
-    if (!close) close = kernel32<CloseHandleFn>("CloseHandle");
-    return close;
+    if (!closeHandle) closeHandle = kernel32<CloseHandleFn>("CloseHandle");
+    return closeHandle;
 }
 
 void record(HANDLE semaphore) {

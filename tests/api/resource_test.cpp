@@ -80,6 +80,11 @@ void expectFlat(const Footprint& before, const Footprint& after) {
                 static_cast<long long>(before.heapBytes), static_cast<long long>(after.heapBytes));
 }
 
+// The client library's name: the library's local id (its first four characters) + "dvcm".
+std::string clientLibraryPath() {
+    return kmxtest::binDir() + std::string(KMX_DLL_FILE).substr(0, 4) + "dvcm.dll";
+}
+
 const char kScenario[] = R"({"devices": [
     {"kind": "printer", "port": "P1", "ina": {"supported": true}}]})";
 
@@ -109,8 +114,7 @@ TEST_F(ResourceTest, LibraryLoadFreeCycles) {
 }
 
 TEST_F(ResourceTest, ClientLibraryLoadFreeCycles) {
-    // The client library's name: the library's local id (its first four characters) + "dvcm".
-    const std::string path = kmxtest::binDir() + std::string(KMX_DLL_FILE).substr(0, 4) + "dvcm.dll";
+    const std::string path = clientLibraryPath();
     expectFlatOver(5, 2000, [&](int i) {
         kmx::UniqueModule client(::LoadLibraryA(path.c_str()));
         ASSERT_TRUE(client) << i << ": " << ::GetLastError();
@@ -121,6 +125,39 @@ TEST_F(ResourceTest, ClientLibraryLoadFreeCycles) {
                                                                       "KmxGetClientId")(&id, ""));
         kmx::findProc<NoArgs>(client.get(), "KmxUninitialize")();
     });
+}
+
+// Threads that end while the client library stays loaded, 16 at a time, each after a discovery
+// (which throws and catches inside the library, so the thread has thread-local storage there):
+// each thread's storage is freed when it ends.
+using Discovery = int(__cdecl*)(int, const char*, const char*);
+Discovery discovery = nullptr;
+int clientId = 0;
+
+DWORD WINAPI discoverOnce(LPVOID) {
+    return static_cast<DWORD>(discovery(clientId, "ALL_TRANSPORT", ""));
+}
+
+TEST_F(ResourceTest, ThreadsEndingWhileTheClientLibraryStaysLoaded) {
+    kmx::UniqueModule client(::LoadLibraryA(clientLibraryPath().c_str()));
+    ASSERT_TRUE(client);
+    ASSERT_EQ(0, kmx::findProc<int(__cdecl*)()>(client.get(), "KmxInitialize")());
+    ASSERT_EQ(0, kmx::findProc<int(__cdecl*)(int*, const char*)>(client.get(), "KmxGetClientId")(
+                     &clientId, ""));
+    discovery = kmx::findProc<Discovery>(client.get(), "KmxDiscovery");
+    expectFlatOver(2, 125, [&](int round) {
+        std::vector<kmx::UniqueHandle> threads;
+        for (int i = 0; i < 16; ++i)
+            threads.emplace_back(::CreateThread(nullptr, 0, discoverOnce, nullptr, 0, nullptr));
+        for (const auto& thread : threads) {
+            ASSERT_TRUE(thread) << round;
+            ::WaitForSingleObject(thread.get(), INFINITE);
+            DWORD result = 1;
+            ::GetExitCodeThread(thread.get(), &result);
+            ASSERT_EQ(0u, result) << round;
+        }
+    });
+    kmx::findProc<int(__cdecl*)()>(client.get(), "KmxUninitialize")();
 }
 
 // `count` calls of a device export on the port P1 in one loaded library, each answering
