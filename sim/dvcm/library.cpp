@@ -348,7 +348,8 @@ extern "C" int __cdecl KmxGetClientId(int* id, const char* server) {
 }
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-    // Thread notifications stay on: they free a thread's thread-local variables.
+    // Thread notifications stay on: they free a thread's thread-local variables (and
+    // DisableThreadLibraryCalls fails for a DLL with the run-time's static TLS directory).
     if (reason == DLL_PROCESS_ATTACH) self = instance;
     if (reason == DLL_PROCESS_ATTACH || reason == DLL_PROCESS_DETACH) {
         try {

@@ -129,7 +129,7 @@ TEST_F(ResourceTest, ClientLibraryLoadFreeCycles) {
 
 // Threads that end while the client library stays loaded, 16 at a time, each after a discovery
 // (which throws and catches inside the library, so the thread has thread-local storage there):
-// each thread's storage is freed when it ends.
+// each thread's storage (some 64 bytes) is freed as the thread ends.
 using Discovery = int(__cdecl*)(int, const char*, const char*);
 Discovery discovery = nullptr;
 int clientId = 0;
