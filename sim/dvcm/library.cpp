@@ -221,13 +221,29 @@ const std::map<std::string, Handler>& handlers() {
     return table;
 }
 
+// Runs the body of an exported function. Nothing the library passes in may end its process: a
+// failure inside is journalled and answered as ERROR_GEN_FAILURE.
+template <class Body>
+int neverThrowing(const char* function, Body&& body) {
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        kmxsim::journalLine(std::string("error ") + function + ": " + e.what());
+    } catch (...) {
+        kmxsim::journalLine(std::string("error ") + function);
+    }
+    return ERROR_GEN_FAILURE;
+}
+
 int dispatch(const char* function, Args args) {
-    Call call(function);
-    std::unique_ptr<kmx::Lock> held;
-    // The enumeration's callback runs our caller's code: no lock is held around it.
-    if (std::strcmp(function, "KmxEnumHids") != 0) held = std::make_unique<kmx::Lock>(lock());
-    auto handler = handlers().find(function);
-    return handler != handlers().end() ? handler->second(call, args) : generic(call, args);
+    return neverThrowing(function, [&] {
+        Call call(function);
+        std::unique_ptr<kmx::Lock> held;
+        // The enumeration's callback runs our caller's code: no lock is held around it.
+        if (std::strcmp(function, "KmxEnumHids") != 0) held = std::make_unique<kmx::Lock>(lock());
+        auto handler = handlers().find(function);
+        return handler != handlers().end() ? handler->second(call, args) : generic(call, args);
+    });
 }
 
 // How many 32-bit arguments the library function of a table row takes.
@@ -283,7 +299,9 @@ constexpr std::size_t arityOf(Kind kind, std::size_t n) {
 #define KMXSIM_EXPORT(kind, method, function, n, closer) KMXSIM_EXPORT_##kind(function, n)
 KMX_CLIENT_OPERATIONS(KMXSIM_EXPORT)
 
-extern "C" int __cdecl KmxInitialize() {
+namespace {
+
+int initialize() {
     kmx::Lock held(lock());
     Call call("KmxInitialize");
     if (initializeCount == 0) {
@@ -303,13 +321,7 @@ extern "C" int __cdecl KmxInitialize() {
     return call.result(0);
 }
 
-extern "C" int __cdecl KmxUninitialize() {
-    kmx::Lock held(lock());
-    if (initializeCount > 0 && --initializeCount == 0) world.reset();
-    return Call("KmxUninitialize").result(0);
-}
-
-extern "C" int __cdecl KmxGetClientId(int* id, const char* server) {
+int clientId(int* id, const char* server) {
     kmx::Lock held(lock());
     Call call("KmxGetClientId");
     call.arg(id ? "&id" : "null")
@@ -322,13 +334,34 @@ extern "C" int __cdecl KmxGetClientId(int* id, const char* server) {
     return call.result(0);
 }
 
+}  // namespace
+
+extern "C" int __cdecl KmxInitialize() {
+    return neverThrowing("KmxInitialize", [] { return initialize(); });
+}
+
+extern "C" int __cdecl KmxUninitialize() {
+    return neverThrowing("KmxUninitialize", [] {
+        kmx::Lock held(lock());
+        if (initializeCount > 0 && --initializeCount == 0) world.reset();
+        return Call("KmxUninitialize").result(0);
+    });
+}
+
+extern "C" int __cdecl KmxGetClientId(int* id, const char* server) {
+    return neverThrowing("KmxGetClientId", [&] { return clientId(id, server); });
+}
+
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-    if (reason == DLL_PROCESS_ATTACH) {
-        ::DisableThreadLibraryCalls(instance);
-        self = instance;
-        kmxsim::journalLine("load");
-    } else if (reason == DLL_PROCESS_DETACH) {
-        kmxsim::journalLine("unload");
+    // Thread notifications stay on: they free a thread's thread-local variables (and
+    // DisableThreadLibraryCalls fails for a DLL with the run-time's static TLS directory).
+    if (reason == DLL_PROCESS_ATTACH) self = instance;
+    if (reason == DLL_PROCESS_ATTACH || reason == DLL_PROCESS_DETACH) {
+        try {
+            kmxsim::journalLine(reason == DLL_PROCESS_ATTACH ? "load" : "unload");
+        } catch (...) {
+            // A journal line is not worth refusing the load for.
+        }
     }
     return TRUE;
 }

@@ -2,10 +2,14 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
+
+#include "foundation/unique.h"
+#include "journal.h"
 
 namespace kmxsim {
 
@@ -53,15 +57,24 @@ World::World() {
     loadState();
 }
 
+// The state file: {"discovered": [ids], "nameBytes": {"id": "hex of the name's bytes"}}. Names
+// are 8-bit text in the caller's code page, which JSON strings (UTF-8) cannot carry, so they are
+// kept as hex. Files of the older form, names as plain strings under "names", are read too.
 void World::loadState() {
     std::string text;
     if (!readFile(statePath_, text) || text.empty()) return;
     try {
         const nlohmann::json j = nlohmann::json::parse(text);
         for (int id : j.value("discovered", std::vector<int>())) discovered_.insert(id);
-        const nlohmann::json names = j.value("names", nlohmann::json::object());
-        for (const auto& [id, name] : names.items())
+        // Named, not iterated as temporaries: items() refers into the object it came from.
+        const nlohmann::json plainNames = j.value("names", nlohmann::json::object());
+        const nlohmann::json nameBytes = j.value("nameBytes", nlohmann::json::object());
+        for (const auto& [id, name] : plainNames.items())
             names_[std::stoi(id)] = name.get<std::string>();
+        for (const auto& [id, hex] : nameBytes.items()) {
+            const Bytes bytes = parseHex(hex.get<std::string>());
+            names_[std::stoi(id)] = std::string(bytes.begin(), bytes.end());
+        }
     } catch (const std::exception&) {
         // A damaged state file is forgotten: the devices start as the scenario describes them.
         discovered_.clear();
@@ -69,13 +82,36 @@ void World::loadState() {
     }
 }
 
+// Written to a new file beside the old one, then moved over it: a failure or a crash while
+// writing leaves the previous state whole.
 void World::saveState() const {
     nlohmann::json j;
     j["discovered"] = discovered_;
     nlohmann::json names = nlohmann::json::object();
-    for (const auto& [id, name] : names_) names[std::to_string(id)] = name;
-    j["names"] = names;
-    std::ofstream(statePath_, std::ios::binary | std::ios::trunc) << j.dump();
+    for (const auto& [id, name] : names_)
+        names[std::to_string(id)] =
+            toHex(reinterpret_cast<const std::uint8_t*>(name.data()), name.size());
+    j["nameBytes"] = names;
+    const std::string text = j.dump();
+
+    const std::string fresh = statePath_ + "." + std::to_string(::GetCurrentProcessId()) + "." +
+                              std::to_string(::GetCurrentThreadId()) + ".new";
+    bool written = false;
+    {
+        kmx::UniqueFile file(::CreateFileA(fresh.c_str(), GENERIC_WRITE, 0, nullptr,
+                                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        DWORD count = 0;
+        written = file &&
+                  ::WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &count,
+                              nullptr) &&
+                  count == text.size() && ::FlushFileBuffers(file.get());
+    }
+    if (written && ::MoveFileExA(fresh.c_str(), statePath_.c_str(),
+                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return;
+    const DWORD error = ::GetLastError();
+    ::DeleteFileA(fresh.c_str());
+    journalLine("error cannot save state " + statePath_ + ": " + std::to_string(error));
 }
 
 const Device* World::findByPort(DeviceKind kind, const std::string& port) const {

@@ -1,7 +1,7 @@
 // The simulated library's view of its devices: the scenario (KMX_SIM_SCENARIO, a JSON file; the
 // built-in demo when unset) and what the devices remember between loads of the library, kept in
 // a state file (KMX_SIM_STATE; %TEMP%\kmx-simulator-state.json when unset): which hidden devices
-// a discovery has found, and friendly names that were changed.
+// a discovery has found, and friendly names that were changed (8-bit text, stored as hex).
 #pragma once
 
 #include <set>

@@ -9,8 +9,10 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
         // Every version decision of the library rests on the record read at load; without it the
         // library would guess, so it refuses to load (LoadLibrary reports the failure).
         if (kmx::OsVersion::loadFailure()) return FALSE;
+        // Thread notifications stay on: a thread's thread-local variables are freed when it ends
+        // (foundation/module_entry.cpp). DisableThreadLibraryCalls would fail here anyway: the
+        // run-time gives every DLL a static TLS directory.
         kmx::ownModule = instance;
-        ::DisableThreadLibraryCalls(instance);
     }
     return TRUE;
 }

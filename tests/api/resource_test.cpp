@@ -1,0 +1,183 @@
+// What the shipped DLLs leave behind in a process that uses them for long: after thousands of
+// load/free cycles of each DLL and thousands of device calls (each loading and freeing the client
+// library two or three times), the process has as many free TLS slots, as many handles and as
+// much address space in use as before, within a small bound.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/library.h"
+#include "support/paths.h"
+#include "support/simulator.h"
+
+namespace {
+
+struct Footprint {
+    int freeTlsSlots;       // TlsAlloc succeeds this many times
+    std::intptr_t handles;  // the value of a freshly created handle: leaked handles push it up
+    std::int64_t addressSpaceKb;
+    // Heaps grow their reserved address space in large steps: the bytes in use in every heap of
+    // the process show a leak long before the address space does.
+    std::int64_t heapBytes;
+};
+
+int countFreeTlsSlots() {
+    std::vector<DWORD> taken;
+    for (DWORD index; (index = ::TlsAlloc()) != TLS_OUT_OF_INDEXES;) taken.push_back(index);
+    for (DWORD index : taken) ::TlsFree(index);
+    return static_cast<int>(taken.size());
+}
+
+// Wine's GetProcessHandleCount answers 0; a new handle takes the lowest free slot instead.
+std::intptr_t freshHandleValue() {
+    kmx::UniqueHandle event(::CreateEventA(nullptr, FALSE, FALSE, nullptr));
+    return reinterpret_cast<std::intptr_t>(event.get());
+}
+
+std::int64_t addressSpaceInUseKb() {
+    MEMORYSTATUSEX status = {};
+    status.dwLength = sizeof status;
+    ::GlobalMemoryStatusEx(&status);
+    return static_cast<std::int64_t>(status.ullTotalVirtual - status.ullAvailVirtual) / 1024;
+}
+
+std::int64_t heapBytesInUse() {
+    HANDLE heaps[256];
+    const DWORD count = std::min<DWORD>(::GetProcessHeaps(256, heaps), 256);
+    std::int64_t total = 0;
+    for (DWORD i = 0; i < count; ++i) {
+        PROCESS_HEAP_ENTRY entry = {};
+        ::HeapLock(heaps[i]);
+        while (::HeapWalk(heaps[i], &entry))
+            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) total += entry.cbData;
+        ::HeapUnlock(heaps[i]);
+    }
+    return total;
+}
+
+Footprint measure() {
+    return {countFreeTlsSlots(), freshHandleValue(), addressSpaceInUseKb(), heapBytesInUse()};
+}
+
+// Before the run-time released its per-module resources, a cycle or a call cost up to a TLS
+// slot, two to seven semaphores and 19 KB or more of heap: thousands of them show far beyond
+// these bounds.
+void expectFlat(const Footprint& before, const Footprint& after) {
+    EXPECT_GE(after.freeTlsSlots, before.freeTlsSlots - 2);
+    EXPECT_LE(after.handles, before.handles + 4 * 8);  // handle values step by 4
+    EXPECT_LE(after.addressSpaceKb, before.addressSpaceKb + 1024);
+    EXPECT_LE(after.heapBytes, before.heapBytes + 64 * 1024);
+    std::printf("TLS slots free %d -> %d, fresh handle %d -> %d, address space %lld -> %lld KB, "
+                "heap in use %lld -> %lld bytes\n",
+                before.freeTlsSlots, after.freeTlsSlots, static_cast<int>(before.handles),
+                static_cast<int>(after.handles), static_cast<long long>(before.addressSpaceKb),
+                static_cast<long long>(after.addressSpaceKb),
+                static_cast<long long>(before.heapBytes), static_cast<long long>(after.heapBytes));
+}
+
+// The client library's name: the library's local id (its first four characters) + "dvcm".
+std::string clientLibraryPath() {
+    return kmxtest::binDir() + std::string(KMX_DLL_FILE).substr(0, 4) + "dvcm.dll";
+}
+
+const char kScenario[] = R"({"devices": [
+    {"kind": "printer", "port": "P1", "ina": {"supported": true}}]})";
+
+// The simulated devices without their journal: a journal line per call would only slow the run.
+// The system libraries the DLLs import stay loaded, as in any installer's process: loading and
+// freeing them along with each DLL costs Wine itself some 0.3 KB of address space each time.
+class ResourceTest : public ::testing::Test {
+protected:
+    void SetUp() override { ::SetEnvironmentVariableA("KMX_SIM_JOURNAL", nullptr); }
+    kmxtest::SimulatedDevices sim{kScenario};
+    kmx::UniqueModule advapi32{::LoadLibraryA("advapi32.dll")};
+};
+
+template <class Step>
+void expectFlatOver(int warmUp, int count, Step&& step) {
+    for (int i = 0; i < warmUp; ++i) step(i);
+    const Footprint before = measure();
+    for (int i = 0; i < count && !::testing::Test::HasFailure(); ++i) step(i);
+    expectFlat(before, measure());
+}
+
+TEST_F(ResourceTest, LibraryLoadFreeCycles) {
+    expectFlatOver(5, 2000, [](int i) {
+        kmxtest::LoadedLibrary library;  // loaded, initialised, uninitialised and freed
+        ASSERT_TRUE(library.module()) << i;
+    });
+}
+
+TEST_F(ResourceTest, ClientLibraryLoadFreeCycles) {
+    const std::string path = clientLibraryPath();
+    expectFlatOver(5, 2000, [&](int i) {
+        kmx::UniqueModule client(::LoadLibraryA(path.c_str()));
+        ASSERT_TRUE(client) << i << ": " << ::GetLastError();
+        using NoArgs = int(__cdecl*)();
+        ASSERT_EQ(0, kmx::findProc<NoArgs>(client.get(), "KmxInitialize")()) << i;
+        int id = 0;
+        EXPECT_EQ(0, kmx::findProc<int(__cdecl*)(int*, const char*)>(client.get(),
+                                                                      "KmxGetClientId")(&id, ""));
+        kmx::findProc<NoArgs>(client.get(), "KmxUninitialize")();
+    });
+}
+
+// Threads that end while the client library stays loaded, 16 at a time, each after a discovery
+// (which throws and catches inside the library, so the thread has thread-local storage there):
+// each thread's storage (some 64 bytes) is freed as the thread ends.
+using Discovery = int(__cdecl*)(int, const char*, const char*);
+Discovery discovery = nullptr;
+int clientId = 0;
+
+DWORD WINAPI discoverOnce(LPVOID) {
+    return static_cast<DWORD>(discovery(clientId, "ALL_TRANSPORT", ""));
+}
+
+TEST_F(ResourceTest, ThreadsEndingWhileTheClientLibraryStaysLoaded) {
+    kmx::UniqueModule client(::LoadLibraryA(clientLibraryPath().c_str()));
+    ASSERT_TRUE(client);
+    ASSERT_EQ(0, kmx::findProc<int(__cdecl*)()>(client.get(), "KmxInitialize")());
+    ASSERT_EQ(0, kmx::findProc<int(__cdecl*)(int*, const char*)>(client.get(), "KmxGetClientId")(
+                     &clientId, ""));
+    discovery = kmx::findProc<Discovery>(client.get(), "KmxDiscovery");
+    expectFlatOver(2, 125, [&](int round) {
+        std::vector<kmx::UniqueHandle> threads;
+        for (int i = 0; i < 16; ++i)
+            threads.emplace_back(::CreateThread(nullptr, 0, discoverOnce, nullptr, 0, nullptr));
+        for (const auto& thread : threads) {
+            ASSERT_TRUE(thread) << round;
+            ::WaitForSingleObject(thread.get(), INFINITE);
+            DWORD result = 1;
+            ::GetExitCodeThread(thread.get(), &result);
+            ASSERT_EQ(0u, result) << round;
+        }
+    });
+    kmx::findProc<int(__cdecl*)()>(client.get(), "KmxUninitialize")();
+}
+
+// `count` calls of a device export on the port P1 in one loaded library, each answering
+// `expected`.
+void expectDeviceCallsFlat(const char* exportName, int expected, int count) {
+    kmxtest::LoadedLibrary library;
+    auto call = library.paramsOut(exportName);
+    expectFlatOver(5, count, [&](int i) {
+        char out[128];
+        std::uint32_t length = 0;
+        ASSERT_EQ(expected, call("<PORTNAME>P1</PORTNAME>", out, sizeof out, &length)) << i;
+    });
+}
+
+// A port with a printer and no scanner: every Unicode query looks the scanner up, runs a
+// discovery, looks again, and answers 1796, through exceptions in both DLLs.
+TEST_F(ResourceTest, UnknownPortCalls) {
+    expectDeviceCallsFlat("GetSupportedUnicodeKmx", 1796, 5000);
+}
+
+TEST_F(ResourceTest, KnownPortCalls) { expectDeviceCallsFlat("GetINAInfoKmx", 0, 10000); }
+
+}  // namespace
