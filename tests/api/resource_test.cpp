@@ -90,12 +90,16 @@ const char kScenario[] = R"({"devices": [
 
 // The simulated devices without their journal: a journal line per call would only slow the run.
 // The system libraries the DLLs import stay loaded, as in any installer's process: loading and
-// freeing them along with each DLL costs Wine itself some 0.3 KB of address space each time.
+// freeing them along with each DLL costs Wine itself some 0.3 KB of address space each time, and
+// a handle for each load of the COM libraries.
 class ResourceTest : public ::testing::Test {
 protected:
     void SetUp() override { ::SetEnvironmentVariableA("KMX_SIM_JOURNAL", nullptr); }
     kmxtest::SimulatedDevices sim{kScenario};
     kmx::UniqueModule advapi32{::LoadLibraryA("advapi32.dll")};
+    kmx::UniqueModule ole32{::LoadLibraryA("ole32.dll")};
+    kmx::UniqueModule oleaut32{::LoadLibraryA("oleaut32.dll")};
+    kmx::UniqueModule winspool{::LoadLibraryA("winspool.drv")};
 };
 
 template <class Step>
