@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
+#include <regex>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -80,6 +82,25 @@ TEST_F(LibraryTest, ExportDirectoryIsTheExportTable) {
     }
     EXPECT_EQ(built, listed.size()) << "an export that is not in the table";
     EXPECT_EQ(20u, sizeof kExportTable / sizeof kExportTable[0]);
+}
+
+// The README's export table is written for people; it must say what the table in the code says.
+TEST(ExportTableTest, TheReadmeListsEveryExportAtItsOrdinalAndState) {
+    std::ifstream readme(KMX_README_PATH);
+    ASSERT_TRUE(readme) << KMX_README_PATH;
+    std::map<std::string, std::pair<int, bool>> documented;
+    const std::regex row(R"(^\| (\d+) \| `(\w+)` \| [^|]+ \| (done|planned) \|$)");
+    for (std::string line; std::getline(readme, line);) {
+        std::smatch m;
+        if (std::regex_match(line, m, row))
+            documented[m[2]] = {std::stoi(m[1]), m[3] == "done"};
+    }
+    for (const ExportRow& row : kExportTable) {
+        ASSERT_EQ(1u, documented.count(row.name)) << row.name;
+        EXPECT_EQ(row.ordinal, documented[row.name].first) << row.name;
+        EXPECT_EQ(row.built, documented[row.name].second) << row.name;
+    }
+    EXPECT_EQ(std::size(kExportTable), documented.size());
 }
 
 TEST_F(LibraryTest, ImportsOnlyWindowsSystemLibraries) {
