@@ -11,10 +11,8 @@ namespace {
 // The demo devices, remembering to a file of this run's own and keeping no journal: a journal
 // line per call would cost more than the calls measured.
 void prepareSimulator() {
-    char temp[MAX_PATH] = {};
-    ::GetTempPathA(MAX_PATH, temp);
     const std::string state =
-        std::string(temp) + "kmxbench-" + std::to_string(::GetCurrentProcessId()) + ".json";
+        kmxtest::tempPath("kmxbench-" + std::to_string(::GetCurrentProcessId()) + ".json");
     ::DeleteFileA(state.c_str());
     ::SetEnvironmentVariableA("KMX_SIM_STATE", state.c_str());
     ::SetEnvironmentVariableA("KMX_SIM_SCENARIO", nullptr);
@@ -32,8 +30,7 @@ const kmxtest::LoadedLibrary& benchLibrary() {
 }
 
 const std::string& clientLibraryPath() {
-    static const std::string path =
-        kmxtest::binDir() + std::string(KMX_DLL_FILE).substr(0, 4) + "dvcm.dll";
+    static const std::string path = kmxtest::clientLibraryPath();
     return path;
 }
 

@@ -1,10 +1,9 @@
 #include "log/logger.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/ascii.h"
 #include "foundation/exception.h"
 #include "foundation/module_path.h"
 #include "windows/mutex.h"
@@ -162,10 +161,7 @@ std::string criticalLogFile(const std::string& logName, HMODULE module) {
     std::string path;
     if (!moduleFileName(module, path))
         KMX_THROW(Win32Exception, "CriticalLog(): GetModuleFileName failed", ::GetLastError());
-    std::string name = fileNameOf(path);
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return folder + name.substr(0, 4) + ".log";
+    return folder + asciiLower(fileNameOf(path).substr(0, 4)) + ".log";
 }
 
 }  // namespace

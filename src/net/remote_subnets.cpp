@@ -23,7 +23,8 @@ int readSearchSettings(Settings& settings, std::string& text) {
     ::SetLastError(ERROR_FILE_NOT_FOUND);
     if (settings.getString(kSearchKey, kSearchValue, text, Shared)) return ERROR_SUCCESS;
     const DWORD status = ::GetLastError();
-    // A value of another type reads as a failure with status 0.
+    // A value of another type reads as ERROR_INVALID_DATA; a failure that carried no status at
+    // all must not pass for success either.
     return status == ERROR_SUCCESS ? ERROR_INVALID_DATA : static_cast<int>(status);
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "foundation/ascii.h"
 #include "foundation/exception.h"
 #include "foundation/module_path.h"
 #include "foundation/unique.h"
@@ -15,10 +16,6 @@ namespace {
 
 constexpr int kPathBytes = 260;
 const char kTemporaryKey[] = "Software\\NorvaneTemp\\temp";
-
-char asciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 // Whether an entry's code is the local id's first two characters, ignoring ASCII case.
 bool codeMatches(const BrandEntry& entry, const char* localId) {
@@ -52,9 +49,7 @@ int GetLocalId(HMODULE module, char* out) {
     if (!out) return 0;
     std::string path;
     if (!moduleFileName(module, path)) return 0;
-    std::string name = fileNameOf(path).substr(0, 4);
-    for (char& c : name) c = asciiLower(c);
-    std::strcpy(out, name.c_str());
+    std::strcpy(out, asciiLower(fileNameOf(path).substr(0, 4)).c_str());
     return 1;
 }
 

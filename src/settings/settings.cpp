@@ -1,8 +1,6 @@
 #include "settings/settings.h"
 
-#include <algorithm>
-#include <cctype>
-
+#include "foundation/ascii.h"
 #include "foundation/exception.h"
 #include "foundation/unique.h"
 #include "settings/registry_key64.h"
@@ -11,12 +9,6 @@ namespace kmx {
 
 namespace {
 
-
-std::string lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 bool fileExists(const std::string& path) {
     UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
@@ -94,7 +86,7 @@ int Settings::getNetworkTransport(std::string& out) {
     ::GetSystemDirectoryA(system, sizeof system);
     const std::string prefix = std::string(system) + "\\" + localize->getLocalId();
     for (const char* transport : {"VLP3", "VLP1"}) {
-        if (fileExists(prefix + lowered(transport) + ".dll")) {
+        if (fileExists(prefix + asciiLower(transport) + ".dll")) {
             out = transport;
             return 0;
         }
@@ -106,11 +98,11 @@ int Settings::getSupportedDevices(std::vector<std::string>& out, const char* pre
     const char* subKey = "Runtime\\SupportedDevices\\";
     std::vector<std::string> names;
     if (!getValueNames(subKey, names, Local)) return ERROR_NOT_FOUND;
-    const std::string wanted = lowered(prefix ? prefix : "");
+    const std::string wanted = asciiLower(prefix ? prefix : "");
     for (const std::string& name : names) {
         unsigned long supported = 0;
         if (getULong(subKey, name, supported, Local) && supported != 0 &&
-            lowered(name).compare(0, wanted.size(), wanted) == 0)
+            asciiLower(name).compare(0, wanted.size(), wanted) == 0)
             out.push_back(name.substr(wanted.size()));
     }
     return 0;

@@ -141,8 +141,7 @@ int freeTlsIndexes() {
 // process after about a thousand cycles (Windows has 1088): every index must come back.
 TEST(LoadCycleTest, LoadingAndFreeingLeavesNoTlsIndexOrHandleBehind) {
     for (const std::string& path :
-         {kmxtest::libraryPath(),
-          kmxtest::binDir() + std::string(KMX_DLL_FILE).substr(0, 4) + "dvcm.dll"}) {
+         {kmxtest::libraryPath(), kmxtest::clientLibraryPath()}) {
         SCOPED_TRACE(path);
         const int tlsBefore = freeTlsIndexes();
         DWORD handlesBefore = 0, handlesAfter = 0;

@@ -80,11 +80,6 @@ void expectFlat(const Footprint& before, const Footprint& after) {
                 static_cast<long long>(before.heapBytes), static_cast<long long>(after.heapBytes));
 }
 
-// The client library's name: the library's local id (its first four characters) + "dvcm".
-std::string clientLibraryPath() {
-    return kmxtest::binDir() + std::string(KMX_DLL_FILE).substr(0, 4) + "dvcm.dll";
-}
-
 const char kScenario[] = R"({"devices": [
     {"kind": "printer", "port": "P1", "ina": {"supported": true}}]})";
 
@@ -118,7 +113,7 @@ TEST_F(ResourceTest, LibraryLoadFreeCycles) {
 }
 
 TEST_F(ResourceTest, ClientLibraryLoadFreeCycles) {
-    const std::string path = clientLibraryPath();
+    const std::string path = kmxtest::clientLibraryPath();
     expectFlatOver(5, 2000, [&](int i) {
         kmx::UniqueModule client(::LoadLibraryA(path.c_str()));
         ASSERT_TRUE(client) << i << ": " << ::GetLastError();
@@ -143,7 +138,7 @@ DWORD WINAPI discoverOnce(LPVOID) {
 }
 
 TEST_F(ResourceTest, ThreadsEndingWhileTheClientLibraryStaysLoaded) {
-    kmx::UniqueModule client(::LoadLibraryA(clientLibraryPath().c_str()));
+    kmx::UniqueModule client(::LoadLibraryA(kmxtest::clientLibraryPath().c_str()));
     ASSERT_TRUE(client);
     ASSERT_EQ(0, kmx::findProc<int(__cdecl*)()>(client.get(), "KmxInitialize")());
     ASSERT_EQ(0, kmx::findProc<int(__cdecl*)(int*, const char*)>(client.get(), "KmxGetClientId")(

@@ -27,7 +27,7 @@ constexpr int kPrinter1 = 1, kPrinter2 = 2, kScanner = 3;
 
 std::string simulator(const char* variant = nullptr) {
     return kmxtest::binDir() + (variant ? std::string("kmxsim-") + variant + ".dll"
-                                        : std::string(KMX_DLL_FILE).substr(0, 4) + "dvcm.dll");
+                                        : kmxtest::clientLibraryName());
 }
 
 using Lines = std::vector<std::string>;

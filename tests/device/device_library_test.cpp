@@ -120,8 +120,7 @@ TEST_F(DeviceLibraryTest, HiddenDeviceIsFoundByTheDiscoveryRetry) {
 
 // The library as another product would ship it: renamed, with a client library of that name.
 std::string simulator(const char* variant) {
-    return variant ? std::string("kmxsim-") + variant + ".dll"
-                   : std::string(KMX_DLL_FILE).substr(0, 4) + "dvcm.dll";
+    return variant ? std::string("kmxsim-") + variant + ".dll" : kmxtest::clientLibraryName();
 }
 
 TEST_F(DeviceLibraryTest, ClientLibraryNameFollowsTheLibrarysOwnName) {
@@ -226,13 +225,11 @@ protected:
     void SetUp() override { useScenario(kScenario); }
 };
 
-// A folder of its own below %TEMP%, removed with its files afterwards.
+// A folder of its own below %TEMP%, removed afterwards (the copies in it are gone by then).
 class ScratchFolder {
 public:
-    explicit ScratchFolder(const std::string& name) {
-        char temp[MAX_PATH] = {};
-        ::GetTempPathA(MAX_PATH, temp);
-        path_ = std::string(temp) + name + "-" + std::to_string(::GetCurrentProcessId()) + "\\";
+    explicit ScratchFolder(const std::string& name)
+        : path_(kmxtest::tempPath(name + "-" + std::to_string(::GetCurrentProcessId()) + "\\")) {
         ::CreateDirectoryA(path_.c_str(), nullptr);
     }
     ~ScratchFolder() { ::RemoveDirectoryA(path_.c_str()); }

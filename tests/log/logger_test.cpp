@@ -13,6 +13,7 @@
 
 #include "foundation/unique.h"
 #include "support/child_process.h"
+#include "support/paths.h"
 #include "windows/event.h"
 
 using kmx::BasicLogger;
@@ -20,11 +21,7 @@ using kmx::LoggerComponent;
 
 namespace {
 
-std::string tempPath(const std::string& name) {
-    char folder[MAX_PATH];
-    ::GetTempPathA(MAX_PATH, folder);
-    return std::string(folder) + name;
-}
+using kmxtest::tempPath;
 
 std::string readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

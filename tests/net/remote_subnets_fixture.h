@@ -24,16 +24,12 @@ const char kNetLibrary[] = "hynetinst.dll";
 const std::string kNetBrand = "Software\\Hyrrel Scan";
 const std::string kSearchKey = kNetBrand + "\\Kmx\\Shared\\Vlp3\\Settings\\Ruz";
 
-inline std::string simulatedClientLibrary() {
-    return std::string(KMX_DLL_FILE).substr(0, 4) + "dvcm.dll";
-}
-
 class RemoteSubnetsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         clean();
         useScenario(R"({"devices": []})");
-        library_.reset(new RenamedLibrary(libraryFileName(), simulatedClientLibrary().c_str()));
+        library_.reset(new RenamedLibrary(libraryFileName(), kmxtest::clientLibraryName().c_str()));
     }
     void TearDown() override {
         library_.reset();

@@ -16,8 +16,7 @@ class ModuleCopy {
 public:
     // Any small DLL of the build will do; the simulated client library is one.
     explicit ModuleCopy(const std::string& fileName)
-        : copy_(binDir() + std::string(KMX_DLL_FILE).substr(0, 4) + "dvcm.dll",
-                binDir() + fileName),
+        : copy_(clientLibraryPath(), binDir() + fileName),
           module_(::LoadLibraryA(copy_.path().c_str())) {}
     HMODULE get() const { return module_.get(); }
 

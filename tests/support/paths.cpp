@@ -15,4 +15,18 @@ std::string libraryPath() {
     return binDir() + KMX_DLL_FILE;
 }
 
+std::string clientLibraryName() {
+    return std::string(KMX_DLL_FILE).substr(0, 4) + "dvcm.dll";
+}
+
+std::string clientLibraryPath() {
+    return binDir() + clientLibraryName();
+}
+
+std::string tempPath(const std::string& name) {
+    char folder[MAX_PATH + 1] = {};
+    ::GetTempPathA(MAX_PATH, folder);
+    return std::string(folder) + name;
+}
+
 }  // namespace kmxtest

@@ -9,5 +9,12 @@ namespace kmxtest {
 std::string binDir();
 // The library under test, beside the test program.
 std::string libraryPath();
+// The file name of the client library the built library loads: its local id + "dvcm.dll" (the
+// simulated one of the build).
+std::string clientLibraryName();
+// That client library, beside the test program.
+std::string clientLibraryPath();
+// `name` in the folder for temporary files (%TEMP%).
+std::string tempPath(const std::string& name);
 
 }  // namespace kmxtest

@@ -6,20 +6,20 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/paths.h"
+
 namespace kmxtest {
 
 namespace {
 
 std::string uniqueFolder() {
-    char temp[MAX_PATH] = {};
-    ::GetTempPathA(MAX_PATH, temp);
     static int serial = 0;
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "none";
     for (char& c : name)
         if (c == '/') c = '_';
-    return std::string(temp) + "kmxsim-" + std::to_string(::GetCurrentProcessId()) + "-" +
-           std::to_string(++serial) + "-" + name;
+    return tempPath("kmxsim-" + std::to_string(::GetCurrentProcessId()) + "-" +
+                    std::to_string(++serial) + "-" + name);
 }
 
 }  // namespace

@@ -28,13 +28,13 @@ int addPortKmx(HMODULE ownModule, const char* params) {
     std::string model;
     Settings().getString("Runtime\\", "DefaultModelName", model, Local);
     std::string monitor = model + " Port";
+    std::string port;
+    getTag(params, "PORTNAME", port);
 
     int outcome = ERROR_SUCCESS;
     for (int attempt = 1; attempt <= kAddPortAttempts; ++attempt) {
         silence.setValue("SilentAddPort", 1ul);
         ::AddPortA(nullptr, nullptr, &monitor[0]);
-        std::string port;
-        getTag(params, "PORTNAME", port);
         if (port.empty()) break;
         if (portExists(port.c_str())) {
             outcome = ERROR_SUCCESS;

@@ -1,21 +1,12 @@
 #include "integration/ports/port_list.h"
 
+#include "foundation/ascii.h"
 #include "windows/spooler.h"
 
 namespace kmx {
 
-namespace {
-
-char asciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-}  // namespace
-
 bool samePortName(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b)
-        if (asciiLower(*a) != asciiLower(*b)) return false;
-    return *a == *b;
+    return equalsAsciiIgnoringCase(a, b);
 }
 
 bool portExists(const char* portName) {

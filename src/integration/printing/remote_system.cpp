@@ -6,6 +6,7 @@
 #include "contract/return_codes.h"
 #include "contract/tagged.h"
 #include "export/common/basicdll.h"
+#include "foundation/ascii.h"
 #include "foundation/proc_address.h"
 
 namespace kmx {
@@ -13,12 +14,6 @@ namespace kmx {
 namespace {
 
 constexpr DWORD kDescriptionBytes = 261;
-
-std::string asciiLower(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 }  // namespace
 

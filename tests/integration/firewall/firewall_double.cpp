@@ -49,11 +49,9 @@ kmx::UniqueKey openClassKey(const std::string& path, bool create) {
 
 FirewallDouble::FirewallDouble() : module_(::LoadLibraryA((binDir() + "kmxfwdouble.dll").c_str())) {
     EXPECT_TRUE(module_) << "cannot load the firewall double: " << ::GetLastError();
-    char temp[MAX_PATH] = {};
-    ::GetTempPathA(MAX_PATH, temp);
     static int serial = 0;
-    journalPath_ = std::string(temp) + "kmxfwdouble-" + std::to_string(::GetCurrentProcessId()) +
-                   "-" + std::to_string(++serial) + ".txt";
+    journalPath_ = kmxtest::tempPath("kmxfwdouble-" + std::to_string(::GetCurrentProcessId()) +
+                                     "-" + std::to_string(++serial) + ".txt");
     ::DeleteFileA(journalPath_.c_str());
     ::SetEnvironmentVariableA("KMX_FWDOUBLE_JOURNAL", journalPath_.c_str());
     ::SetEnvironmentVariableA("KMX_FWDOUBLE_FAIL", nullptr);

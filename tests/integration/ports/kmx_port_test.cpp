@@ -36,8 +36,8 @@ protected:
         monitor.reset(new kmxtest::StandInMonitor(monitor_, scope_ + "Settings"));
         const std::string bin = kmxtest::binDir();
         sim_.reset(new kmxtest::SimulatedDevices(R"({"devices": []})"));
-        client_.reset(new kmxtest::ScopedCopy(
-            bin + std::string(KMX_DLL_FILE).substr(0, 4) + "dvcm.dll", bin + id + "dvcm.dll"));
+        client_.reset(
+            new kmxtest::ScopedCopy(kmxtest::clientLibraryPath(), bin + id + "dvcm.dll"));
         copy_.reset(new kmxtest::ScopedCopy(kmxtest::libraryPath(), bin + id + "inst.dll"));
         library_.reset(new kmxtest::LoadedLibrary(copy_->path()));
     }

@@ -13,6 +13,7 @@
 #include "foundation/proc_address.h"
 #include "support/child_process.h"
 #include "support/library.h"
+#include "support/paths.h"
 
 namespace {
 
@@ -57,10 +58,8 @@ TEST(VerifySharedPrinterTest, PassesOnWhatWinesOwnProviderAnswers) {
 // In the copy whose mpr is the double; started by the test below.
 TEST(VerifySharedPrinterDoubleChild, AnswersAndAsksAsConfigured) {
     KMX_CHILD_ONLY();
-    char temp[MAX_PATH] = {};
-    ::GetTempPathA(MAX_PATH, temp);
     const std::string journal =
-        std::string(temp) + "kmx-mpr-journal-" + std::to_string(::GetCurrentProcessId()) + ".txt";
+        kmxtest::tempPath("kmx-mpr-journal-" + std::to_string(::GetCurrentProcessId()) + ".txt");
     ::SetEnvironmentVariableA("KMX_MPR_JOURNAL", journal.c_str());
     kmxtest::LoadedLibrary library;
     auto verify = library.params("VerifySharedPrinter");
