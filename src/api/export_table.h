@@ -31,7 +31,7 @@
     X(14, SetDeviceFriendlyNameKmx, Params, 1)           \
     X(15, SetScannerHostInfoKmx, Params, 1)              \
     X(16, SharePrinter, Params, 1)                       \
-    X(17, SwitchAllPrintObjectPortsKmx, Params, 0)       \
+    X(17, SwitchAllPrintObjectPortsKmx, Params, 1)       \
     X(18, Uninitialize, None, 1)                         \
     X(19, VerifyPrinterConnectedKmx, Params, 1)          \
     X(20, VerifySharedPrinter, Params, 1)

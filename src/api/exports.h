@@ -32,3 +32,4 @@ KMX_EXPORT CreateP2PExceptions();
 KMX_EXPORT EnableFirewallExceptionsKmx(const char* params);
 
 KMX_EXPORT RegisterRemoteSubnetsKmx(const char* params);
+KMX_EXPORT SwitchAllPrintObjectPortsKmx(const char* params);

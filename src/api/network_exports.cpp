@@ -1,6 +1,8 @@
-// The export that registers remote subnets for the network transport's device search.
+// The network exports: remote subnets for the network transport's device search, and moving a
+// device's printers to its new port.
 #include "api/export_frame.h"
 #include "api/exports.h"
+#include "net/port_switch.h"
 #include "net/remote_subnets.h"
 
 using kmx::exportFrame;
@@ -8,4 +10,8 @@ using kmx::ownModule;
 
 KMX_EXPORT RegisterRemoteSubnetsKmx(const char* params) {
     return exportFrame([&] { return kmx::registerRemoteSubnets(ownModule, params); });
+}
+
+KMX_EXPORT SwitchAllPrintObjectPortsKmx(const char* params) {
+    return exportFrame([&] { return kmx::switchAllPrintObjectPorts(ownModule, params); });
 }

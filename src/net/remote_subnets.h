@@ -14,10 +14,9 @@ namespace kmx {
 // mask that cannot be found is no error (the class mask alone); IpLibrary's set-up failure raises.
 std::string defaultSubnetMask(const std::string& address);
 
-// 87 for a null text or a missing or empty <RemoteSubnets>. The stored settings are read and
-// written whole: created when the key or value is absent, left untouched with the read's code
-// when they exist but cannot be read (13 for a value that is not a string); a failed write
-// answers its code and runs no discovery. Then the discovery's answer on "NETWORK_TRANSPORT".
+// 87 for a null text or a missing or empty <RemoteSubnets>. The entries are appended to the
+// stored search settings (appendRemoteSubnets: a registry failure raises its code and runs no
+// discovery); then the discovery's answer on "NETWORK_TRANSPORT".
 int registerRemoteSubnets(HMODULE ownModule, const char* params);
 
 }  // namespace kmx

@@ -48,4 +48,14 @@ PortList enumPorts() {
     return ports;
 }
 
+PrinterList enumLocalPrinters() {
+    PrinterList printers;
+    printers.buffer = querySized("enumLocalPrinters() EnumPrinters failed",
+                                 [&](BYTE* buffer, DWORD size, DWORD* needed) {
+                                     return ::EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 2, buffer,
+                                                            size, needed, &printers.count);
+                                 });
+    return printers;
+}
+
 }  // namespace kmx

@@ -57,13 +57,21 @@ UniquePrinter openPrinter(const std::string& name, ACCESS_MASK access);
 // The level-2 record of an open printer, in its own buffer.
 SpoolerBuffer getPrinter2(HANDLE printer);
 
-// The level-1 records of the local server's ports.
-struct PortList {
+// Records of one enumeration, in the spooler's order, in the buffer that holds their strings.
+template <class Record>
+struct RecordList {
     SpoolerBuffer buffer;
     DWORD count = 0;
-    const PORT_INFO_1A* begin() const { return buffer.as<PORT_INFO_1A>(); }
-    const PORT_INFO_1A* end() const { return begin() + count; }
+    const Record* begin() const { return buffer.as<Record>(); }
+    const Record* end() const { return begin() + count; }
 };
+
+// The level-1 records of the local server's ports.
+using PortList = RecordList<PORT_INFO_1A>;
 PortList enumPorts();
+
+// The level-2 records of the local printers (connections to other computers' printers excluded).
+using PrinterList = RecordList<PRINTER_INFO_2A>;
+PrinterList enumLocalPrinters();
 
 }  // namespace kmx

@@ -18,11 +18,43 @@
 
 namespace kmxtest {
 
+// The search settings key of a product family ("Software\<family key>").
+inline std::string searchKeyOf(const std::string& brandKey) {
+    return brandKey + "\\Kmx\\Shared\\Vlp3\\Settings\\Ruz";
+}
+
+// Search1 below `searchKey` as stored: its text, "<none>", or "<type N>" for a value that is not a
+// string.
+inline std::string storedSearchSettings(const std::string& searchKey) {
+    kmx::UniqueKey key;
+    if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, searchKey.c_str(), 0, KEY_READ | KEY_WOW64_64KEY,
+                        key.receive()) != ERROR_SUCCESS)
+        return "<none>";
+    DWORD type = 0;
+    char text[8192] = {};
+    DWORD size = sizeof text - 1;
+    if (::RegQueryValueExA(key.get(), "Search1", nullptr, &type, reinterpret_cast<BYTE*>(text),
+                           &size) != ERROR_SUCCESS)
+        return "<none>";
+    if (type != REG_SZ) return "<type " + std::to_string(type) + ">";
+    return text;
+}
+
+inline void storeSearchSettings(const std::string& searchKey, DWORD type, const void* data,
+                                DWORD size) {
+    kmx::UniqueKey key;
+    ASSERT_EQ(ERROR_SUCCESS, ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, searchKey.c_str(), 0, nullptr,
+                                               0, KEY_SET_VALUE | KEY_WOW64_64KEY, nullptr,
+                                               key.receive(), nullptr));
+    ASSERT_EQ(ERROR_SUCCESS, ::RegSetValueExA(key.get(), "Search1", 0, type,
+                                              static_cast<const BYTE*>(data), size));
+}
+
 // "hy": the Hyrrel Scan family, which no other test program stores anything under. Each test
 // program copies the library under a name of its own: they run at the same time from one folder.
 const char kNetLibrary[] = "hynetinst.dll";
 const std::string kNetBrand = "Software\\Hyrrel Scan";
-const std::string kSearchKey = kNetBrand + "\\Kmx\\Shared\\Vlp3\\Settings\\Ruz";
+const std::string kSearchKey = searchKeyOf(kNetBrand);
 
 class RemoteSubnetsTest : public ::testing::Test {
 protected:
@@ -55,28 +87,9 @@ protected:
     }
     int discoveries() { return sim().count("KmxDiscovery(1, \"NETWORK_TRANSPORT\", \"\")"); }
 
-    // Search1 as stored: its text, "<none>", or "<type N>" for a value that is not a string.
-    static std::string stored() {
-        kmx::UniqueKey key;
-        if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSearchKey.c_str(), 0, KEY_READ | KEY_WOW64_64KEY,
-                            key.receive()) != ERROR_SUCCESS)
-            return "<none>";
-        DWORD type = 0;
-        char text[8192] = {};
-        DWORD size = sizeof text - 1;
-        if (::RegQueryValueExA(key.get(), "Search1", nullptr, &type, reinterpret_cast<BYTE*>(text),
-                               &size) != ERROR_SUCCESS)
-            return "<none>";
-        if (type != REG_SZ) return "<type " + std::to_string(type) + ">";
-        return text;
-    }
+    static std::string stored() { return storedSearchSettings(kSearchKey); }
     static void storeRaw(DWORD type, const void* data, DWORD size) {
-        kmx::UniqueKey key;
-        ASSERT_EQ(ERROR_SUCCESS, ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, kSearchKey.c_str(), 0,
-                                                   nullptr, 0, KEY_SET_VALUE | KEY_WOW64_64KEY,
-                                                   nullptr, key.receive(), nullptr));
-        ASSERT_EQ(ERROR_SUCCESS, ::RegSetValueExA(key.get(), "Search1", 0, type,
-                                                  static_cast<const BYTE*>(data), size));
+        storeSearchSettings(kSearchKey, type, data, size);
     }
     static void store(const std::string& text) {
         storeRaw(REG_SZ, text.c_str(), static_cast<DWORD>(text.size() + 1));

@@ -102,6 +102,38 @@ PrinterState readPrinter(const std::string& name) {
     return state;
 }
 
+bool setPrinterAttributes(const std::string& name, DWORD attributes) {
+    try {
+        kmx::UniquePrinter printer = kmx::openPrinter(name, PRINTER_ALL_ACCESS);
+        kmx::SpoolerBuffer buffer = kmx::getPrinter2(printer.get());
+        buffer.as<PRINTER_INFO_2A>()->Attributes = attributes;
+        return ::SetPrinterA(printer.get(), 2, buffer.data(), 0) != FALSE;
+    } catch (const kmx::Exception&) {
+        return false;
+    }
+}
+
+DamagedPrinter::DamagedPrinter(const std::string& name, const std::string& port)
+    : key_("System\\CurrentControlSet\\Control\\Print\\Printers\\" + name) {
+    const auto text = [&](const char* value, const std::string& data, DWORD type = REG_SZ) {
+        EXPECT_EQ(ERROR_SUCCESS, ::RegSetKeyValueA(HKEY_LOCAL_MACHINE, key_.c_str(), value, type,
+                                                   data.c_str(),
+                                                   static_cast<DWORD>(data.size() + 1)));
+    };
+    text("Name", name);
+    text("Port", port, REG_EXPAND_SZ);
+    text("Printer Driver", kDriver);
+    text("Print Processor", "WinPrint");
+    text("Datatype", "RAW");
+    const DWORD attributes = PRINTER_ATTRIBUTE_LOCAL;
+    EXPECT_EQ(ERROR_SUCCESS, ::RegSetKeyValueA(HKEY_LOCAL_MACHINE, key_.c_str(), "Attributes",
+                                               REG_DWORD, &attributes, sizeof attributes));
+}
+
+DamagedPrinter::~DamagedPrinter() {
+    ::RegDeleteTreeA(HKEY_LOCAL_MACHINE, key_.c_str());
+}
+
 bool addLocalPort(const std::string& name) {
     return transceive(L"AddPort", name);
 }

@@ -32,6 +32,21 @@ struct PrinterState {
     bool read = false;  // false when the printer could not be opened or read
 };
 PrinterState readPrinter(const std::string& name);
+// Rewrites the printer's attributes through SetPrinterA, every other field kept.
+bool setPrinterAttributes(const std::string& name, DWORD attributes);
+
+// A damaged printer entry in the registry: EnumPrintersA lists it with its port, but OpenPrinterA
+// refuses it (1801), because its "Port" is stored as REG_EXPAND_SZ. Removed when the scope ends.
+class DamagedPrinter {
+public:
+    DamagedPrinter(const std::string& name, const std::string& port);
+    ~DamagedPrinter();
+    DamagedPrinter(const DamagedPrinter&) = delete;
+    DamagedPrinter& operator=(const DamagedPrinter&) = delete;
+
+private:
+    std::string key_;
+};
 
 // Ports of the local port monitor, through its transceive interface.
 bool addLocalPort(const std::string& name);

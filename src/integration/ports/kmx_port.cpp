@@ -16,6 +16,12 @@ namespace kmx {
 
 int addPortKmx(HMODULE ownModule, const char* params) {
     if (!params) return ERROR_INVALID_PARAMETER;
+    std::string port;
+    getTag(params, "PORTNAME", port);
+    return addMonitorPort(ownModule, port);
+}
+
+int addMonitorPort(HMODULE ownModule, const std::string& port) {
     Localize::createInstance(ownModule);
     KmxClient client(ownModule, "", 0);
     // Lets the product's transport see locally attached devices before their port is made.
@@ -28,8 +34,6 @@ int addPortKmx(HMODULE ownModule, const char* params) {
     std::string model;
     Settings().getString("Runtime\\", "DefaultModelName", model, Local);
     std::string monitor = model + " Port";
-    std::string port;
-    getTag(params, "PORTNAME", port);
 
     int outcome = ERROR_SUCCESS;
     for (int attempt = 1; attempt <= kAddPortAttempts; ++attempt) {

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace kmx {
 
 // Requests made before giving up on the port, and the pause after each one that did not find it.
@@ -13,5 +15,8 @@ constexpr DWORD kAddPortPauseMs = 5000;
 // set before every request, until the spooler lists <PORTNAME>: 0 once it does (or at once,
 // after one request, without a PORTNAME), 1796 after the last attempt. Registry failures raise.
 int addPortKmx(HMODULE ownModule, const char* params);
+
+// The same for a port named directly (an empty name: one request, then 0).
+int addMonitorPort(HMODULE ownModule, const std::string& port);
 
 }  // namespace kmx

@@ -1,0 +1,23 @@
+#include "net/search_settings.h"
+
+#include "net/subnet_entries.h"
+#include "settings/basic_settings64.h"
+#include "settings/localize.h"
+#include "settings/registry_key64.h"
+
+namespace kmx {
+
+namespace {
+const char kSearchKey[] = "Vlp3\\Settings\\Ruz";
+const char kSearchValue[] = "Search1";
+}  // namespace
+
+void appendRemoteSubnets(const std::string& entries) {
+    RegistryKey64 key(Localize::getInstance()->getScopeKey(Shared) + kSearchKey, true,
+                      HKEY_LOCAL_MACHINE, kKeyWriteAccess);
+    std::string stored;
+    const bool exists = key.getValue(kSearchValue, stored);
+    key.setValue(kSearchValue, mergedSearchSettings(exists ? &stored : nullptr, entries));
+}
+
+}  // namespace kmx
