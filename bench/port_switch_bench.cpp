@@ -1,0 +1,103 @@
+// SwitchAllPrintObjectPortsKmx with 1, 100 and 500 printers on the old port, beside a bare loop of
+// the spooler calls it makes. Every call moves all of them, so the two sides take turns: each
+// moves the printers back to where the other found them.
+#include <windows.h>
+#include <winspool.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench.h"
+#include "support/library.h"
+#include "support/spooler.h"
+
+namespace {
+
+const char kPortA[] = "IP_10.8.0.1";
+const char kPortB[] = "IP_10.8.0.2";
+
+struct SwitchSet {
+    std::vector<std::unique_ptr<kmxtest::TestPrinter>> printers;
+    std::unique_ptr<kmxtest::LoadedLibrary> library;
+    bool onA = true;  // where the printers are now
+
+    const char* from() const { return onA ? kPortA : kPortB; }
+    const char* to() const { return onA ? kPortB : kPortA; }
+};
+
+bool bareListed(const char* name) {
+    DWORD needed = 0, count = 0;
+    EnumPortsA(nullptr, 1, nullptr, 0, &needed, &count);
+    std::vector<BYTE> buffer(needed);
+    bool found = false;
+    if (EnumPortsA(nullptr, 1, buffer.data(), needed, &needed, &count)) {
+        const auto* ports = reinterpret_cast<const PORT_INFO_1A*>(buffer.data());
+        for (DWORD i = 0; i < count && !found; ++i) found = lstrcmpiA(ports[i].pName, name) == 0;
+    }
+    return found;
+}
+
+// Both ports looked up, the printers listed at level 2 and those on the old port picked, then
+// each opened, read (size, then fill), written back on the new port online, and closed.
+void bareSwitch(SwitchSet& set) {
+    if (!bareListed(set.from()) || !bareListed(set.to())) return;
+    DWORD needed = 0, count = 0;
+    EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &count);
+    std::vector<BYTE> list(needed);
+    if (!EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 2, list.data(), needed, &needed, &count))
+        return;
+    std::vector<std::string> names;
+    const auto* printers = reinterpret_cast<const PRINTER_INFO_2A*>(list.data());
+    for (DWORD i = 0; i < count; ++i)
+        if (printers[i].pPortName && std::strcmp(printers[i].pPortName, set.from()) == 0)
+            names.emplace_back(printers[i].pPrinterName);
+    for (const std::string& name : names) {
+        PRINTER_DEFAULTSA defaults = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+        HANDLE printer = nullptr;
+        if (!OpenPrinterA(const_cast<char*>(name.c_str()), &printer, &defaults)) continue;
+        GetPrinterA(printer, 2, nullptr, 0, &needed);
+        std::vector<BYTE> record(needed);
+        if (GetPrinterA(printer, 2, record.data(), needed, &needed)) {
+            auto* info = reinterpret_cast<PRINTER_INFO_2A*>(record.data());
+            info->pPortName = const_cast<char*>(set.to());
+            info->Attributes &= ~PRINTER_ATTRIBUTE_WORK_OFFLINE;
+            SetPrinterA(printer, 2, record.data(), 0);
+        }
+        ClosePrinter(printer);
+    }
+    set.onA = !set.onA;
+}
+
+void viaExport(SwitchSet& set) {
+    const std::string params = std::string("<OLDPORT>") + set.from() + "</OLDPORT><NEWPORT>" +
+                               set.to() + "</NEWPORT>";
+    if (set.library->params("SwitchAllPrintObjectPortsKmx")(params.c_str()) == 0)
+        set.onA = !set.onA;
+}
+
+}  // namespace
+
+KMX_BENCH_ROWS {
+    for (int count : {1, 100, 500}) {
+        auto set = std::make_shared<SwitchSet>();
+        kmxbench::addRow({"SwitchAllPrintObjectPortsKmx, " + std::to_string(count) + " printers",
+                          [set] { viaExport(*set); }, [set] { bareSwitch(*set); },
+                          count >= 500 ? 3 : count >= 100 ? 10 : 200,
+                          [set, count] {
+                              kmxtest::addLocalPort(kPortA);
+                              kmxtest::addLocalPort(kPortB);
+                              for (int i = 0; i < count; ++i)
+                                  set->printers.emplace_back(new kmxtest::TestPrinter(
+                                      "Kmx Bench Switch " + std::to_string(i), kPortA));
+                              set->library.reset(new kmxtest::LoadedLibrary());
+                          },
+                          [set] {
+                              set->library.reset();
+                              set->printers.clear();
+                              kmxtest::deleteLocalPort(kPortA);
+                              kmxtest::deleteLocalPort(kPortB);
+                          }});
+    }
+}
