@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bare_spooler.h"
 #include "bench.h"
 #include "support/library.h"
 #include "support/spooler.h"
@@ -27,22 +28,10 @@ struct SwitchSet {
     const char* to() const { return onA ? kPortB : kPortA; }
 };
 
-bool bareListed(const char* name) {
-    DWORD needed = 0, count = 0;
-    EnumPortsA(nullptr, 1, nullptr, 0, &needed, &count);
-    std::vector<BYTE> buffer(needed);
-    bool found = false;
-    if (EnumPortsA(nullptr, 1, buffer.data(), needed, &needed, &count)) {
-        const auto* ports = reinterpret_cast<const PORT_INFO_1A*>(buffer.data());
-        for (DWORD i = 0; i < count && !found; ++i) found = lstrcmpiA(ports[i].pName, name) == 0;
-    }
-    return found;
-}
-
 // Both ports looked up, the printers listed at level 2 and those on the old port picked, then
 // each opened, read (size, then fill), written back on the new port online, and closed.
 void bareSwitch(SwitchSet& set) {
-    if (!bareListed(set.from()) || !bareListed(set.to())) return;
+    if (!kmxbench::bareListed(set.from()) || !kmxbench::bareListed(set.to())) return;
     DWORD needed = 0, count = 0;
     EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &count);
     std::vector<BYTE> list(needed);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bare_spooler.h"
 #include "bench.h"
 #include "integration/ports/port_list.h"
 #include "support/library.h"
@@ -36,21 +37,10 @@ void bareShare() {
     ClosePrinter(printer);
 }
 
-// List the ports (size, then fill) and compare every name: what portExists does for a name the
-// spooler does not have.
+// What portExists does for a name the spooler does not have.
 volatile bool bareFound;
 void bareLookUp() {
-    DWORD needed = 0, count = 0;
-    EnumPortsA(nullptr, 1, nullptr, 0, &needed, &count);
-    BYTE* buffer = new BYTE[needed];
-    bool found = false;
-    if (EnumPortsA(nullptr, 1, buffer, needed, &needed, &count)) {
-        const PORT_INFO_1A* ports = reinterpret_cast<PORT_INFO_1A*>(buffer);
-        for (DWORD i = 0; i < count && !found; ++i)
-            found = lstrcmpiA(ports[i].pName, "KMX_BENCH_MISSING") == 0;
-    }
-    delete[] buffer;
-    bareFound = found;
+    bareFound = kmxbench::bareListed("KMX_BENCH_MISSING");
 }
 
 struct PrinterSet {

@@ -26,12 +26,12 @@ std::vector<std::string> printersOn(const std::string& port) {
 
 // True when the printer now prints to `port` alone and is online; false when it could not be
 // opened, read or updated, which leaves it as it was.
-bool movePrinter(const std::string& name, std::string port) {
+bool movePrinter(const std::string& name, const std::string& port) {
     try {
         UniquePrinter printer = openPrinter(name, PRINTER_ALL_ACCESS);
         SpoolerBuffer record = getPrinter2(printer.get());
         auto* info = record.as<PRINTER_INFO_2A>();
-        info->pPortName = &port[0];
+        info->pPortName = const_cast<char*>(port.c_str());  // read, never written
         info->Attributes &= ~static_cast<DWORD>(PRINTER_ATTRIBUTE_WORK_OFFLINE);
         return ::SetPrinterA(printer.get(), 2, record.data(), 0) != FALSE;
     } catch (const Win32Exception&) {
