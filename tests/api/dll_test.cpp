@@ -12,6 +12,7 @@
 
 #include "api/export_table.h"
 #include "foundation/unique.h"
+#include "support/export_directory.h"
 #include "support/paths.h"
 
 namespace {
@@ -52,35 +53,16 @@ const ExportRow kExportTable[] = {KMX_EXPORT_TABLE(KMX_TEST_EXPORT_ROW)};
 // The export directory is exactly the table's built rows: undecorated names, each at its own
 // fixed ordinal, nothing else, and the names listed alphabetically.
 TEST_F(LibraryTest, ExportDirectoryIsTheExportTable) {
-    const auto& dir = directory(IMAGE_DIRECTORY_ENTRY_EXPORT);
-    auto exports = at<IMAGE_EXPORT_DIRECTORY>(dir.VirtualAddress);
-    auto names = at<DWORD>(exports->AddressOfNames);
-    auto ordinals = at<WORD>(exports->AddressOfNameOrdinals);
-    std::map<std::string, DWORD> listed;
+    const auto directory = kmxtest::namedExports(library.get());
     std::vector<std::string> order;
-    for (DWORD i = 0; i < exports->NumberOfNames; ++i) {
-        const char* name = at<char>(names[i]);
-        listed[name] = ordinals[i] + exports->Base;
-        order.push_back(name);
-    }
+    for (const kmxtest::DirectoryExport& entry : directory) order.push_back(entry.name);
     EXPECT_TRUE(std::is_sorted(order.begin(), order.end())) << "names out of order";
     std::size_t built = 0;
     for (const ExportRow& row : kExportTable) {
-        SCOPED_TRACE(row.name);
-        const FARPROC byName = ::GetProcAddress(library.get(), row.name);
-        const FARPROC byOrdinal = ::GetProcAddress(library.get(), MAKEINTRESOURCEA(row.ordinal));
-        if (!row.built) {
-            EXPECT_EQ(0u, listed.count(row.name));
-            EXPECT_EQ(nullptr, byOrdinal);
-            continue;
-        }
-        ++built;
-        ASSERT_EQ(1u, listed.count(row.name));
-        EXPECT_EQ(static_cast<DWORD>(row.ordinal), listed[row.name]);
-        EXPECT_NE(nullptr, byName);
-        EXPECT_EQ(byName, byOrdinal);
+        kmxtest::expectExportRow(library.get(), directory, row.name, row.ordinal, row.built);
+        if (row.built) ++built;
     }
-    EXPECT_EQ(built, listed.size()) << "an export that is not in the table";
+    EXPECT_EQ(built, directory.size()) << "an export that is not in the table";
     EXPECT_EQ(20u, sizeof kExportTable / sizeof kExportTable[0]);
 }
 

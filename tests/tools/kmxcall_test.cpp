@@ -1,9 +1,20 @@
-// The call driver as its users run it.
+// The call driver as its users run it, and its agreement with the built library and the export
+// reference.
 #include <gtest/gtest.h>
+#include <windows.h>
 
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "api/export_table.h"
+#include "foundation/unique.h"
+#include "kmxcall/signatures.h"
 #include "support/child_process.h"
+#include "support/export_directory.h"
 #include "support/paths.h"
 
 namespace {
@@ -52,6 +63,170 @@ TEST(KmxcallTest, CallsAnExportWithoutParameters) {
     EXPECT_EQ(0u, r.exitCode) << r.output;
     EXPECT_TRUE(contains(r.output, "CreateP2PExceptions -> 0 ERROR_SUCCESS")) << r.output;
     EXPECT_FALSE(contains(r.output, "length:")) << r.output;
+}
+
+// --- the export table and everything that states it -------------------------------------------
+
+struct TableRow {
+    int ordinal;
+    const char* name;
+    const char* shape;
+    bool built;
+};
+#define KMX_TEST_TABLE_ROW(ordinal, name, shape, built) {ordinal, #name, #shape, built != 0},
+const TableRow kExportTable[] = {KMX_EXPORT_TABLE(KMX_TEST_TABLE_ROW)};
+#undef KMX_TEST_TABLE_ROW
+
+const char* shapeName(kmxcall::Shape shape) {
+    switch (shape) {
+        case kmxcall::Shape::None:
+            return "None";
+        case kmxcall::Shape::Params:
+            return "Params";
+        case kmxcall::Shape::ParamsText:
+            return "ParamsText";
+        case kmxcall::Shape::ParamsBytes:
+            return "ParamsBytes";
+        case kmxcall::Shape::Text:
+            return "Text";
+    }
+    return "?";
+}
+
+// The C declaration the reference gives for an export of `shape`.
+std::string declarationOf(const std::string& name, const std::string& shape) {
+    static const std::map<std::string, std::string> parameters = {
+        {"None", "void"},
+        {"Params", "const char* params"},
+        {"ParamsText", "const char* params, char* buffer, uint32_t size, uint32_t* length"},
+        {"ParamsBytes", "const char* params, void* buffer, uint32_t size, uint32_t* length"},
+        {"Text", "char* buffer, uint32_t size, uint32_t* length"},
+    };
+    const auto found = parameters.find(shape);
+    return found == parameters.end() ? "unknown shape " + shape
+                                     : "int __cdecl " + name + "(" + found->second + ");";
+}
+
+struct ListedExport {
+    int ordinal;
+    bool exported;
+};
+
+// The rows of `kmxcall --list`: "  11  Initialize    exported".
+std::map<std::string, std::vector<ListedExport>> listedExports(const std::string& output) {
+    static const std::regex row(R"(^\s*(\d+)\s+(\w+)\s+(exported|not in this library)\r?$)");
+    std::map<std::string, std::vector<ListedExport>> listed;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (std::regex_match(line, m, row))
+            listed[m[2]].push_back({std::stoi(m[1]), m[3] == "exported"});
+    }
+    return listed;
+}
+
+// The driver's list, its signature table and the built library's export directory all say what
+// the export table says: the same names at the same ordinals and shapes, built or not.
+TEST(ExportAgreementTest, TheDriverListAndSignaturesAreTheBuiltExportDirectory) {
+    const auto run = kmxcall("--list");
+    ASSERT_EQ(0u, run.exitCode) << run.output;
+    const auto listed = listedExports(run.output);
+
+    kmx::UniqueModule library(::LoadLibraryA(kmxtest::libraryPath().c_str()));
+    ASSERT_TRUE(library) << kmxtest::libraryPath() << ": " << ::GetLastError();
+    const auto directory = kmxtest::namedExports(library.get());
+
+    std::size_t signatures = 0, built = 0;
+    for (const kmxcall::Signature* s = kmxcall::allSignatures(); s->name; ++s) ++signatures;
+    EXPECT_EQ(std::size(kExportTable), signatures) << "a signature that is not in the table";
+    EXPECT_EQ(std::size(kExportTable), listed.size()) << run.output;
+
+    for (const TableRow& row : kExportTable) {
+        SCOPED_TRACE(row.name);
+        const kmxcall::Signature* signature = kmxcall::findSignature(row.name);
+        ASSERT_NE(nullptr, signature);
+        EXPECT_EQ(row.ordinal, signature->ordinal);
+        EXPECT_STREQ(row.shape, shapeName(signature->shape));
+
+        ASSERT_EQ(1u, listed.count(row.name)) << run.output;
+        ASSERT_EQ(1u, listed.at(row.name).size()) << run.output;
+        EXPECT_EQ(row.ordinal, listed.at(row.name)[0].ordinal);
+        EXPECT_EQ(row.built, listed.at(row.name)[0].exported);
+
+        kmxtest::expectExportRow(library.get(), directory, row.name, row.ordinal, row.built);
+        if (row.built) ++built;
+    }
+    EXPECT_EQ(built, directory.size()) << "an exported name that is not in the table";
+}
+
+struct DocumentedExport {
+    int sections = 0;
+    std::vector<std::string> ordinalLines;  // "Ordinal 7, shape `ParamsText`:" lines
+    std::vector<std::string> declarations;  // "int __cdecl ..." lines
+    int indexRows = 0;
+    std::string indexOrdinal, indexShape, indexAnchor;
+};
+
+// Every "## " heading of the reference, with what its section states; "" gathers the lines
+// before the first heading (the index).
+std::map<std::string, DocumentedExport> documentedExports(std::istream& reference) {
+    static const std::regex heading(R"(^## (.*)$)");
+    static const std::regex ordinal(R"(^Ordinal \d+, shape `\w+`:$)");
+    static const std::regex indexRow(
+        R"(^\| (\d+) \| \[`(\w+)`\]\(#([\w-]+)\) \| `(\w+)` \| .+ \|$)");
+    std::map<std::string, DocumentedExport> documented;
+    std::string section;
+    for (std::string line; std::getline(reference, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::smatch m;
+        if (std::regex_match(line, m, heading)) {
+            section = m[1];
+            ++documented[section].sections;
+        } else if (std::regex_match(line, ordinal)) {
+            documented[section].ordinalLines.push_back(line);
+        } else if (line.rfind("int __cdecl ", 0) == 0) {
+            documented[section].declarations.push_back(line);
+        } else if (section.empty() && std::regex_match(line, m, indexRow)) {
+            DocumentedExport& entry = documented[m[2]];
+            ++entry.indexRows;
+            entry.indexOrdinal = m[1];
+            entry.indexAnchor = m[3];
+            entry.indexShape = m[4];
+        }
+    }
+    return documented;
+}
+
+std::string lowerCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// The reference for installer authors has one section per export, headed by its name, stating
+// its ordinal, its shape and the C declaration of that shape, and an index row pointing to it;
+// no section and no index row names anything that is not an export.
+TEST(ExportAgreementTest, TheReferenceHasOneSectionPerExportInItsShape) {
+    std::ifstream reference(KMX_EXPORTS_DOC_PATH);
+    ASSERT_TRUE(reference) << KMX_EXPORTS_DOC_PATH;
+    auto documented = documentedExports(reference);
+    for (const TableRow& row : kExportTable) {
+        SCOPED_TRACE(row.name);
+        const DocumentedExport entry = documented[row.name];
+        documented.erase(row.name);
+        EXPECT_EQ(1, entry.sections);
+        const std::string ordinalLine =
+            "Ordinal " + std::to_string(row.ordinal) + ", shape `" + row.shape + "`:";
+        EXPECT_EQ(std::vector<std::string>{ordinalLine}, entry.ordinalLines);
+        EXPECT_EQ(std::vector<std::string>{declarationOf(row.name, row.shape)}, entry.declarations);
+        EXPECT_EQ(1, entry.indexRows);
+        EXPECT_EQ(std::to_string(row.ordinal), entry.indexOrdinal);
+        EXPECT_EQ(row.shape, entry.indexShape);
+        EXPECT_EQ(lowerCase(row.name), entry.indexAnchor);
+    }
+    documented.erase("");  // the lines before the first section
+    for (const auto& stray : documented)
+        ADD_FAILURE() << "\"" << stray.first << "\" is documented but is not an export";
 }
 
 }  // namespace
