@@ -50,4 +50,8 @@ int failureCodeOf(DWORD error) {
     return static_cast<int>(error);
 }
 
+int clientAnswerCode(int result) {
+    return result == ERROR_INSUFFICIENT_BUFFER ? ERROR_INVALID_DATA : result;
+}
+
 }  // namespace kmx

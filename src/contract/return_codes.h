@@ -20,4 +20,10 @@ const ReturnCodeInfo* describeReturnCode(int code);
 // success, and 122 tells an installer that its own buffer is too small, which it is not here.
 int failureCodeOf(DWORD error);
 
+// The code to answer for a result of the device-communication client library (or a device
+// behind it): the result itself, except that 122 becomes ERROR_INVALID_DATA. The client library
+// answers 122 about a buffer of this library's own, or about none at all; passed on, it would tell
+// the caller that its buffer was too small, with a length that means nothing.
+int clientAnswerCode(int result);
+
 }  // namespace kmx

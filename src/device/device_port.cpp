@@ -59,7 +59,7 @@ int DeviceSession::openFound(int found) {
     if (found != 0 || !open_) return found;
     const int result = (client_.*open_)(device_);
     opened_ = result == 0;
-    return result;
+    return clientAnswerCode(result);
 }
 
 }  // namespace kmx

@@ -29,13 +29,6 @@ struct Reply {
     std::uint32_t length = 0;
 };
 
-// The client library answers 122 when a reply does not fit the fixed buffer a query gives it.
-// Such a reply is malformed; passed on, the 122 would tell the caller its own buffer was too
-// small, with a length that means nothing.
-int readable(int exchangeResult) {
-    return exchangeResult == ERROR_INSUFFICIENT_BUFFER ? ERROR_INVALID_DATA : exchangeResult;
-}
-
 // One network query of the INA set; a failed or malformed answer leaves its condition false.
 struct NetworkAnswer {
     int result;
@@ -107,7 +100,7 @@ int getInaInfo(HMODULE ownModule, const char* params, char* buffer, std::uint32_
         client.exchangeBidiPrinter(device, commands::kInaQuery, countOf(commands::kInaQuery),
                                    ina.bytes.data(), ina.capacity(), &ina.length);
     if (inaResult != 0 || !commands::inaSupported(ina.bytes.data(), ina.length))
-        return readable(inaResult);
+        return clientAnswerCode(inaResult);
 
     const NetworkAnswer name =
         askNetwork(client, device, commands::kNetworkQuery1, commands::isPrintServer);
@@ -122,7 +115,7 @@ int getInaInfo(HMODULE ownModule, const char* params, char* buffer, std::uint32_
     setTag(out, "INASUPPORTED", "1");
     setTag(out, "NETDEFAULTS", name.holds && address.holds && mode.holds ? "1" : "0");
     int result = copyTextOut(out, buffer, size, length);
-    if (result == 0) result = readable(mode.result);
+    if (result == 0) result = clientAnswerCode(mode.result);
     return result;
 }
 
@@ -131,8 +124,8 @@ int verifyPrinterConnected(HMODULE ownModule, const char* params) {
     if (const int refused = session.start(params)) return refused;
     std::vector<std::uint8_t> cache(kCacheBytes, 0);
     std::uint32_t cacheLength = 0;
-    return session.client().getCachePrinter(session.device(), cache.data(), kCacheBytes,
-                                            &cacheLength);
+    return clientAnswerCode(session.client().getCachePrinter(session.device(), cache.data(),
+                                                             kCacheBytes, &cacheLength));
 }
 
 int getWirelessMedallionState(HMODULE ownModule, const char* params, char* buffer,
@@ -147,7 +140,7 @@ int getWirelessMedallionState(HMODULE ownModule, const char* params, char* buffe
     const std::string out =
         exchanged == 0 ? commands::wirelessStateText(state.bytes.data(), state.length) : "";
     const int copied = copyTextOut(out, buffer, size, length);
-    return copied != 0 ? copied : readable(exchanged);
+    return copied != 0 ? copied : clientAnswerCode(exchanged);
 }
 
 }  // namespace kmx

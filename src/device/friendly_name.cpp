@@ -55,8 +55,9 @@ int setDeviceFriendlyName(HMODULE ownModule, const char* params) {
     if (!getTag(params, "MDNSNAME", name) || name.empty()) return ERROR_INVALID_PARAMETER;
     DeviceSession session(ownModule, lookupPrinter);
     if (const int found = session.startAt(port)) return found;
-    return session.client().setStringPrinter(session.device(), kMdnsNameProperty, name.c_str(),
-                                             static_cast<std::uint32_t>(name.size() + 1));
+    return clientAnswerCode(session.client().setStringPrinter(
+        session.device(), kMdnsNameProperty, name.c_str(),
+        static_cast<std::uint32_t>(name.size() + 1)));
 }
 
 }  // namespace kmx

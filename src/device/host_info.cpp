@@ -175,7 +175,8 @@ int setScannerHostInfo(HMODULE ownModule, const char* params) {
     hostInfoDevices.clear();
     const int enumerated = client.enumHids(transport.c_str(), 0, &collectHostInfoDevice);
     // Without a list of scanners, "no scanner refused it" would be a guess.
-    if (enumerated != 0 && hostInfoDevices.empty()) return rollback.restore(enumerated);
+    if (enumerated != 0 && hostInfoDevices.empty())
+        return rollback.restore(clientAnswerCode(enumerated));
     bool accepted = false;
     for (int device : hostInfoDevices) {
         const int opened = client.openHid(device);

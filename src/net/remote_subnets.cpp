@@ -1,6 +1,7 @@
 #include "net/remote_subnets.h"
 
 #include "comm/kmx_client.h"
+#include "contract/return_codes.h"
 #include "contract/tagged.h"
 #include "net/dotted_quad.h"
 #include "net/ip_configuration.h"
@@ -31,7 +32,7 @@ int registerRemoteSubnets(HMODULE ownModule, const char* params) {
     appendRemoteSubnets(added);
 
     KmxClient client(ownModule, "", 0);
-    return client.discovery("NETWORK_TRANSPORT", "");
+    return clientAnswerCode(client.discovery("NETWORK_TRANSPORT", ""));
 }
 
 }  // namespace kmx

@@ -226,6 +226,10 @@ TEST_F(HostInfoTest, ScannersThatRefuseTheNameRestoreThePreviousRecord) {
         {"", R"({"devices": [{"kind": "hid", "port": "A", "failures": {"KmxOpenHid": 5}},
                              {"kind": "hid", "port": "B"}]})",
          0, false, 2},
+        // An enumeration that lists nothing fails the call with its own code, except that its
+        // 122 is about the library's buffer, not the caller's.
+        {"", R"({"devices": [], "failures": {"KmxEnumHids": 1460}})", 1460, true, 0},
+        {"", R"({"devices": [], "failures": {"KmxEnumHids": 122}})", 13, true, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.port) + (c.scenario ? c.scenario : ""));

@@ -100,9 +100,18 @@ TEST_F(RemoteSubnetsTest, WriteFailureAnswersItsCodeAndRunsNoDiscovery) {
 }
 
 TEST_F(RemoteSubnetsTest, DiscoveryFailureComesAfterTheWrite) {
-    useScenario(R"({"devices": [], "failures": {"KmxDiscovery": 1460}})");
-    EXPECT_EQ(ERROR_TIMEOUT, registerSubnetList("10.0.0.0:255.0.0.0;"));
-    EXPECT_EQ(std::string(kNewValue) + "10.0.0.0|1:255.0.0.0;</RemoteSubnets>", stored());
+    // A 122 of the client library is not about the caller's buffer (there is none).
+    const struct {
+        int discovery, result;
+    } cases[] = {{ERROR_TIMEOUT, ERROR_TIMEOUT}, {ERROR_INSUFFICIENT_BUFFER, ERROR_INVALID_DATA}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.discovery);
+        useScenario(R"({"devices": [], "failures": {"KmxDiscovery": )" +
+                    std::to_string(c.discovery) + "}}");
+        EXPECT_EQ(c.result, registerSubnetList("10.0.0.0:255.0.0.0;"));
+        EXPECT_EQ(std::string(kNewValue) + "10.0.0.0|1:255.0.0.0;</RemoteSubnets>", stored());
+        clean();
+    }
 }
 
 TEST_F(RemoteSubnetsTest, MissingClientLibraryAnswers126AfterTheWrite) {
