@@ -48,7 +48,8 @@ void releaseHang();
 // exception's code, or 0 when the call returned.
 DWORD exceptionOfAbandonedCall(std::function<int()> call);
 
-// A value as stored, for comparing before and after.
+// A value as the registry's 8-bit interface reports it, for comparing before and after (text
+// types pass a conversion, so compare two reads, not a read with the bytes written).
 struct RawValue {
     bool exists = false;
     DWORD type = REG_NONE;
