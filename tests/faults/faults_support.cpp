@@ -187,6 +187,14 @@ void removeFamily(const std::string& familyKey) {
 }
 
 void createVolatileKey(const std::string& path) {
+    // Missing parents would be made volatile with it: make them as the library would first.
+    const std::size_t slash = path.rfind('\\');
+    if (slash != std::string::npos) {
+        kmx::UniqueKey parent;
+        ASSERT_EQ(ERROR_SUCCESS, ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.substr(0, slash).c_str(),
+                                                   0, nullptr, 0, KEY_READ | KEY_WOW64_64KEY,
+                                                   nullptr, parent.receive(), nullptr));
+    }
     kmx::UniqueKey key;
     ASSERT_EQ(ERROR_SUCCESS,
               ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, REG_OPTION_VOLATILE,

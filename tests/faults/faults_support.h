@@ -65,7 +65,8 @@ void writeRaw(const std::string& key, const std::string& name, DWORD type,
 // Whether the key has no subkeys and no values (or does not exist).
 bool keyEmpty(const std::string& key);
 void removeFamily(const std::string& familyKey);
-// The key `path` created volatile (its parents normally): no non-volatile key can be made below.
+// The key `path` created volatile, its missing parents not: no non-volatile key can be made
+// below it.
 void createVolatileKey(const std::string& path);
 
 }  // namespace faults
