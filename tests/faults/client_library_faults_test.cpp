@@ -31,7 +31,7 @@ const char kScenario[] = R"({"devices": [
 
 class ClientLibraryFaultTest : public ::testing::Test {
 protected:
-    void TearDown() override { kmxtest::faults::removeFamily("Software\\Grumwold Graphics"); }
+    void TearDown() override { kmxtest::faults::removeTree("Software\\Grumwold Graphics"); }
 
     // The library with the simulator beside it; the fault is in the environment already.
     void load() {

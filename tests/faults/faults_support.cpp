@@ -144,6 +144,31 @@ DWORD exceptionOfAbandonedCall(std::function<int()> call) {
     return state.code;
 }
 
+std::string dword(std::size_t size) {
+    return std::string("\x01\x02\x03\x04\x05\x06\x07\x08", size);
+}
+
+std::vector<Malformed> malformations(const std::string& text) {
+    const std::string nul(1, '\0');
+    // A value far larger than any the library writes: 70,000 bytes of well-formed tagged text.
+    const std::string oversized = text + "<Pad>" + std::string(70000, 'x') + "</Pad>";
+    return {
+        {"REG_SZ without its terminating zero", REG_SZ, text, true, text},
+        {"REG_SZ with text after a zero", REG_SZ, text + nul + "after" + nul, true, text},
+        {"empty REG_SZ", REG_SZ, "", true, ""},
+        {"REG_SZ of 70,000 bytes", REG_SZ, oversized + nul, true, oversized},
+        {"REG_EXPAND_SZ", REG_EXPAND_SZ, text + nul, true, text},
+        {"REG_MULTI_SZ", REG_MULTI_SZ, text + nul + nul, false, ""},
+        {"REG_BINARY", REG_BINARY, text, false, ""},
+        {"empty REG_BINARY", REG_BINARY, "", false, ""},
+        {"REG_NONE", REG_NONE, "", false, ""},
+        {"REG_DWORD", REG_DWORD, dword(4), false, ""},
+        {"REG_DWORD of 2 bytes", REG_DWORD, dword(2), false, ""},
+        {"REG_DWORD of 8 bytes", REG_DWORD, dword(8), false, ""},
+        {"REG_QWORD", REG_QWORD, dword(8), false, ""},
+    };
+}
+
 RawValue readRaw(const std::string& path, const std::string& name) {
     RawValue value;
     kmx::UniqueKey key(openKey(path, KEY_QUERY_VALUE));
@@ -182,8 +207,8 @@ bool keyEmpty(const std::string& path) {
     return subKeys == 0 && values == 0;
 }
 
-void removeFamily(const std::string& familyKey) {
-    kmx::RegistryKey64::recurseDeleteKey(familyKey, kmx::RootKey{HKEY_LOCAL_MACHINE});
+void removeTree(const std::string& path) {
+    kmx::RegistryKey64::recurseDeleteKey(path, kmx::RootKey{HKEY_LOCAL_MACHINE});
 }
 
 void createVolatileKey(const std::string& path) {

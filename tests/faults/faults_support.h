@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/unique.h"
 
@@ -48,6 +49,21 @@ void releaseHang();
 // exception's code, or 0 when the call returned.
 DWORD exceptionOfAbandonedCall(std::function<int()> call);
 
+// One way of storing a value, made from the text a well-formed value would hold.
+struct Malformed {
+    const char* what;
+    DWORD type;
+    std::string bytes;
+    bool text;            // read as a string (the text up to its first zero)
+    std::string readsAs;  // that text
+};
+// Every way: text without its terminating zero, with text after a zero, empty, of 70,000 bytes,
+// REG_EXPAND_SZ, REG_MULTI_SZ, REG_BINARY (also empty), REG_NONE, REG_DWORD of 4, 2 and 8 bytes,
+// REG_QWORD.
+std::vector<Malformed> malformations(const std::string& text);
+// `size` bytes 01 02 03 ... (at most 8).
+std::string dword(std::size_t size);
+
 // A value as the registry's 8-bit interface reports it, for comparing before and after (text
 // types pass a conversion, so compare two reads, not a read with the bytes written).
 struct RawValue {
@@ -64,7 +80,7 @@ void writeRaw(const std::string& key, const std::string& name, DWORD type,
               const std::string& bytes);
 // Whether the key has no subkeys and no values (or does not exist).
 bool keyEmpty(const std::string& key);
-void removeFamily(const std::string& familyKey);
+void removeTree(const std::string& path);
 // The key `path` created volatile, its missing parents not: no non-volatile key can be made
 // below it.
 void createVolatileKey(const std::string& path);

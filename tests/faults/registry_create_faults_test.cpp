@@ -26,14 +26,14 @@ const char kRecord[] = "<PcName>6e00</PcName><PinNumber>1</PinNumber><CodePage>1
 class RegistryCreateFaultTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        kmxtest::faults::removeFamily(kFamily);
+        kmxtest::faults::removeTree(kFamily);
         sim_.reset(new kmxtest::SimulatedDevices(R"({"devices": [{"kind": "hid", "port": "P1"}]})"));
         library_.reset(new kmxtest::RenamedLibrary(kLibrary, kmxtest::clientLibraryName().c_str()));
     }
     void TearDown() override {
         library_.reset();
         sim_.reset();
-        kmxtest::faults::removeFamily(kFamily);
+        kmxtest::faults::removeTree(kFamily);
     }
 
     std::unique_ptr<kmxtest::SimulatedDevices> sim_;
@@ -82,7 +82,7 @@ TEST_F(RegistryCreateFaultTest, EveryWritingExportAnswersTheRegistrysCode) {
     for (const auto& place : places) {
         for (std::size_t e = 0; e < sizeof exports / sizeof exports[0]; ++e) {
             SCOPED_TRACE(place.key + ": " + exports[e].what);
-            kmxtest::faults::removeFamily(kFamily);
+            kmxtest::faults::removeTree(kFamily);
             kmxtest::faults::createVolatileKey(place.key);
             sim_->clearJournal();
             const bool refused = place.refuses[e];
@@ -91,7 +91,7 @@ TEST_F(RegistryCreateFaultTest, EveryWritingExportAnswersTheRegistrysCode) {
                 EXPECT_TRUE(kmxtest::faults::keyEmpty(place.key)) << "half-written";
                 if (exports[e].deviceCall) EXPECT_EQ(0, sim_->count(exports[e].deviceCall));
             }
-            kmxtest::faults::removeFamily(kFamily);
+            kmxtest::faults::removeTree(kFamily);
             EXPECT_EQ(0, exports[e].call()) << "not answering once the key can be made";
         }
     }

@@ -17,6 +17,9 @@
 
 namespace {
 
+using kmxtest::faults::dword;
+using kmxtest::faults::Malformed;
+using kmxtest::faults::malformations;
 using kmxtest::faults::RawValue;
 using kmxtest::faults::readRaw;
 using kmxtest::faults::writeRaw;
@@ -30,44 +33,10 @@ const std::string kSearchKey = kShared + "Vlp3\\Settings\\Ruz";
 const std::string kTransportKey = kFamily + "\\Kmx\\Local\\wyva\\Transports\\Network";
 const char kNewRecord[] = "<PcName>6e00</PcName><PinNumber>1</PinNumber><CodePage>1</CodePage>";
 
-// One way of storing a value, made from the text a well-formed value would hold.
-struct Malformed {
-    const char* what;
-    DWORD type;
-    std::string bytes;
-    bool text;             // read as a string (the text up to its first zero)
-    std::string readsAs;   // that text
-};
-
-std::string dword(std::size_t size) {
-    return std::string("\x01\x02\x03\x04\x05\x06\x07\x08", size);
-}
-
-std::vector<Malformed> malformations(const std::string& text) {
-    const std::string nul(1, '\0');
-    // A value far larger than any the library writes: 70,000 bytes of well-formed tagged text.
-    const std::string oversized = text + "<Pad>" + std::string(70000, 'x') + "</Pad>";
-    return {
-        {"REG_SZ without its terminating zero", REG_SZ, text, true, text},
-        {"REG_SZ with text after a zero", REG_SZ, text + nul + "after" + nul, true, text},
-        {"empty REG_SZ", REG_SZ, "", true, ""},
-        {"REG_SZ of 70,000 bytes", REG_SZ, oversized + nul, true, oversized},
-        {"REG_EXPAND_SZ", REG_EXPAND_SZ, text + nul, true, text},
-        {"REG_MULTI_SZ", REG_MULTI_SZ, text + nul + nul, false, ""},
-        {"REG_BINARY", REG_BINARY, text, false, ""},
-        {"empty REG_BINARY", REG_BINARY, "", false, ""},
-        {"REG_NONE", REG_NONE, "", false, ""},
-        {"REG_DWORD", REG_DWORD, dword(4), false, ""},
-        {"REG_DWORD of 2 bytes", REG_DWORD, dword(2), false, ""},
-        {"REG_DWORD of 8 bytes", REG_DWORD, dword(8), false, ""},
-        {"REG_QWORD", REG_QWORD, dword(8), false, ""},
-    };
-}
-
 class StoredValueFaultTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        kmxtest::faults::removeFamily(kFamily);
+        kmxtest::faults::removeTree(kFamily);
         sim_.reset(new kmxtest::SimulatedDevices(R"({"devices": [
             {"kind": "hid", "port": "P1"},
             {"kind": "hid", "port": "DUP", "refusesHostInfo": true}]})"));
@@ -76,7 +45,7 @@ protected:
     void TearDown() override {
         library_.reset();
         sim_.reset();
-        kmxtest::faults::removeFamily(kFamily);
+        kmxtest::faults::removeTree(kFamily);
     }
     const kmxtest::LoadedLibrary& library() { return **library_; }
     kmxtest::TextResult getHostInfo(std::uint32_t size = 100000) {
@@ -87,7 +56,7 @@ protected:
     }
     // Stores `m` as `name` below `key`, from a store without anything else.
     void store(const std::string& key, const char* name, const Malformed& m) {
-        kmxtest::faults::removeFamily(kFamily);
+        kmxtest::faults::removeTree(kFamily);
         writeRaw(key, name, m.type, m.bytes);
         sim_->clearJournal();
     }
@@ -123,7 +92,7 @@ TEST_F(StoredValueFaultTest, HostInfoRecord) {
         EXPECT_EQ(m.text ? 1 : 0, sim_->count("KmxOpenHid"));
     }
     // Once the value is gone the library makes and answers its own record again.
-    kmxtest::faults::removeFamily(kFamily);
+    kmxtest::faults::removeTree(kFamily);
     EXPECT_EQ(0, getHostInfo().result);
     EXPECT_EQ(0, setHostInfo(std::string("<PORTNAME>P1</PORTNAME>") + kNewRecord));
     EXPECT_EQ(kNewRecord, std::string(readRaw(kSharedSettings, "HostInfo1").bytes.c_str()));
@@ -187,7 +156,7 @@ TEST_F(StoredValueFaultTest, NetworkTransportNames) {
 // a number is a REG_DWORD of exactly four bytes. Anything else reads as no number, with 13 for a
 // value of another type or size and 234 for one too large for four bytes; the value is kept.
 TEST(StoredNumberFaultTest, OnlyAFourByteDwordIsANumber) {
-    kmxtest::faults::removeFamily(kFamily);
+    kmxtest::faults::removeTree(kFamily);
     const std::string key = kFamily + "\\Kmx\\Local\\wyva\\Settings";
     kmx::BasicSettings64 store(kFamily + "\\Kmx", "wyva", HKEY_LOCAL_MACHINE);
     const struct {
@@ -218,7 +187,7 @@ TEST(StoredNumberFaultTest, OnlyAFourByteDwordIsANumber) {
         EXPECT_EQ(c.error == 0 ? 0x04030201ul : 7ul, value);
         EXPECT_TRUE(before == readRaw(key, "Inbox"));
     }
-    kmxtest::faults::removeFamily(kFamily);
+    kmxtest::faults::removeTree(kFamily);
 }
 
 }  // namespace
