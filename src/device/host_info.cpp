@@ -2,10 +2,10 @@
 
 #include <vector>
 
+#include "comm/kmx_client.h"
 #include "contract/output_buffer.h"
 #include "contract/return_codes.h"
 #include "contract/tagged.h"
-#include "comm/kmx_client.h"
 #include "device/device_port.h"
 #include "foundation/exception.h"
 #include "foundation/unique.h"

@@ -22,7 +22,8 @@ using kmxtest::faults::finishesWithin;
 // "gw": the Grumwold Graphics family, this test program's alone.
 const char kLibrary[] = "gwclinst.dll";
 const char kPort[] = "<PORTNAME>NET_192.0.2.10</PORTNAME>";
-const char kHostInfo[] = "<PcName>6e00</PcName><PinNumber>1234</PinNumber><CodePage>1252</CodePage>";
+const char kHostInfo[] =
+    "<PcName>6e00</PcName><PinNumber>1234</PinNumber><CodePage>1252</CodePage>";
 const char kScenario[] = R"({"devices": [
     {"kind": "printer", "port": "NET_192.0.2.10", "transport": "network", "address": "192.0.2.10",
      "friendlyName": "Office", "ina": {"supported": true, "serverName": "s", "query2": 0,

@@ -47,8 +47,8 @@ DWORD WINAPI runCall(void* parameter) {
 BackgroundCall::BackgroundCall(std::function<int()> call) : state_(std::make_shared<State>()) {
     state_->call = std::move(call);
     // A thread procedure of its own (not std::thread): a stuck call's thread is left behind.
-    thread_.reset(::CreateThread(nullptr, 0, runCall, new std::shared_ptr<State>(state_), 0,
-                                 nullptr));
+    thread_.reset(
+        ::CreateThread(nullptr, 0, runCall, new std::shared_ptr<State>(state_), 0, nullptr));
 }
 
 BackgroundCall::~BackgroundCall() {
@@ -130,8 +130,8 @@ DWORD exceptionOfAbandonedCall(std::function<int()> call) {
     abandoning = &state;
     PVOID handler = ::AddVectoredExceptionHandler(1, recoverLikeTheHost);
     DWORD threadId = 0;
-    kmx::UniqueHandle thread(::CreateThread(nullptr, 0, runAbandonable, &state,
-                                            CREATE_SUSPENDED, &threadId));
+    kmx::UniqueHandle thread(
+        ::CreateThread(nullptr, 0, runAbandonable, &state, CREATE_SUSPENDED, &threadId));
     state.threadId = threadId;
     ::ResumeThread(thread.get());
     const bool ended = ::WaitForSingleObject(thread.get(), 10000) == WAIT_OBJECT_0;
@@ -192,10 +192,9 @@ void writeRaw(const std::string& path, const std::string& name, DWORD type,
     ASSERT_EQ(ERROR_SUCCESS,
               ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0,
                                 KEY_SET_VALUE | KEY_WOW64_64KEY, nullptr, key.receive(), nullptr));
-    ASSERT_EQ(ERROR_SUCCESS,
-              ::RegSetValueExA(key.get(), name.c_str(), 0, type,
-                               reinterpret_cast<const BYTE*>(bytes.data()),
-                               static_cast<DWORD>(bytes.size())));
+    ASSERT_EQ(ERROR_SUCCESS, ::RegSetValueExA(key.get(), name.c_str(), 0, type,
+                                              reinterpret_cast<const BYTE*>(bytes.data()),
+                                              static_cast<DWORD>(bytes.size())));
 }
 
 bool keyEmpty(const std::string& path) {
@@ -216,9 +215,10 @@ void createVolatileKey(const std::string& path) {
     const std::size_t slash = path.rfind('\\');
     if (slash != std::string::npos) {
         kmx::UniqueKey parent;
-        ASSERT_EQ(ERROR_SUCCESS, ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.substr(0, slash).c_str(),
-                                                   0, nullptr, 0, KEY_READ | KEY_WOW64_64KEY,
-                                                   nullptr, parent.receive(), nullptr));
+        ASSERT_EQ(
+            ERROR_SUCCESS,
+            ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.substr(0, slash).c_str(), 0, nullptr, 0,
+                              KEY_READ | KEY_WOW64_64KEY, nullptr, parent.receive(), nullptr));
     }
     kmx::UniqueKey key;
     ASSERT_EQ(ERROR_SUCCESS,

@@ -27,7 +27,8 @@ class RegistryCreateFaultTest : public ::testing::Test {
 protected:
     void SetUp() override {
         kmxtest::faults::removeTree(kFamily);
-        sim_.reset(new kmxtest::SimulatedDevices(R"({"devices": [{"kind": "hid", "port": "P1"}]})"));
+        sim_.reset(
+            new kmxtest::SimulatedDevices(R"({"devices": [{"kind": "hid", "port": "P1"}]})"));
         library_.reset(new kmxtest::RenamedLibrary(kLibrary, kmxtest::clientLibraryName().c_str()));
     }
     void TearDown() override {
@@ -50,11 +51,14 @@ TEST_F(RegistryCreateFaultTest, EveryWritingExportAnswersTheRegistrysCode) {
         {"EnableFirewallExceptionsKmx",
          [&] {
              return lib.params("EnableFirewallExceptionsKmx")(
-                 "<KMXNETWORKEXCEPTION>1</KMXNETWORKEXCEPTION><KMXP2PEXCEPTION>0</KMXP2PEXCEPTION>");
+                 "<KMXNETWORKEXCEPTION>1</KMXNETWORKEXCEPTION><KMXP2PEXCEPTION>0</"
+                 "KMXP2PEXCEPTION>");
          },
          nullptr},
         {"GetScannerHostInfoKmx",
-         [&] { return kmxtest::callOut(lib.get<kmxtest::OutFn>("GetScannerHostInfoKmx"), 256).result; },
+         [&] {
+             return kmxtest::callOut(lib.get<kmxtest::OutFn>("GetScannerHostInfoKmx"), 256).result;
+         },
          nullptr},
         {"SetScannerHostInfoKmx",
          [&] {

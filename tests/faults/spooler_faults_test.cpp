@@ -89,12 +89,14 @@ TEST_F(SpoolerFaultTest, APrinterThatCannotBeOpenedIsLeftAsItWas) {
     EXPECT_EQ(elsewhereBefore, describe(kmxtest::readPrinter(elsewhere)));
 
     EXPECT_EQ(ERROR_INVALID_PRINTER_NAME,
-              call("SharePrinter", "<PRINTOBJECTNAME>Kmx Fault Damaged</PRINTOBJECTNAME>"
-                                   "<SHARENAME>Damaged</SHARENAME>"));
+              call("SharePrinter",
+                   "<PRINTOBJECTNAME>Kmx Fault Damaged</PRINTOBJECTNAME>"
+                   "<SHARENAME>Damaged</SHARENAME>"));
     EXPECT_TRUE(record == damagedRecord("Kmx Fault Damaged"));
     // The spooler and the library answer as usual afterwards.
-    EXPECT_EQ(0, call("SharePrinter", "<PRINTOBJECTNAME>Kmx Fault Good</PRINTOBJECTNAME>"
-                                      "<SHARENAME>Good</SHARENAME>"));
+    EXPECT_EQ(0, call("SharePrinter",
+                      "<PRINTOBJECTNAME>Kmx Fault Good</PRINTOBJECTNAME>"
+                      "<SHARENAME>Good</SHARENAME>"));
     EXPECT_EQ("Good", kmxtest::readPrinter(good).shareName);
 }
 

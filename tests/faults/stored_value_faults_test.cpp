@@ -18,8 +18,8 @@
 namespace {
 
 using kmxtest::faults::dword;
-using kmxtest::faults::Malformed;
 using kmxtest::faults::malformations;
+using kmxtest::faults::Malformed;
 using kmxtest::faults::RawValue;
 using kmxtest::faults::readRaw;
 using kmxtest::faults::writeRaw;
@@ -54,11 +54,12 @@ protected:
     int setHostInfo(const std::string& params) {
         return library().params("SetScannerHostInfoKmx")(params.c_str());
     }
-    // Stores `m` as `name` below `key`, from a store without anything else.
-    void store(const std::string& key, const char* name, const Malformed& m) {
+    // Stores `m` as `name` below `key`, in a store without anything else; answers it as read.
+    RawValue store(const std::string& key, const char* name, const Malformed& m) {
         kmxtest::faults::removeTree(kFamily);
         writeRaw(key, name, m.type, m.bytes);
         sim_->clearJournal();
+        return readRaw(key, name);
     }
 
     std::unique_ptr<kmxtest::SimulatedDevices> sim_;
@@ -69,11 +70,11 @@ protected:
 // record (13), for the get and for a set, which then writes nothing and contacts no scanner. A
 // set the scanners refuse (52) puts back exactly the bytes and type that were stored.
 TEST_F(StoredValueFaultTest, HostInfoRecord) {
-    const std::string record = "<PcName>4100</PcName><CodePage>1252</CodePage><PinNumber>4321</PinNumber>";
+    const std::string record =
+        "<PcName>4100</PcName><CodePage>1252</CodePage><PinNumber>4321</PinNumber>";
     for (const Malformed& m : malformations(record)) {
         SCOPED_TRACE(m.what);
-        store(kSharedSettings, "HostInfo1", m);
-        const RawValue before = readRaw(kSharedSettings, "HostInfo1");
+        const RawValue before = store(kSharedSettings, "HostInfo1", m);
 
         const kmxtest::TextResult got = getHostInfo();
         EXPECT_EQ(m.text ? 0 : ERROR_INVALID_DATA, got.result);
@@ -103,13 +104,12 @@ TEST_F(StoredValueFaultTest, HostInfoRecord) {
 TEST_F(StoredValueFaultTest, DefaultPinNumber) {
     for (const Malformed& m : malformations("1234")) {
         SCOPED_TRACE(m.what);
-        store(kSharedSettings, "DefaultPinNumber", m);
-        const RawValue before = readRaw(kSharedSettings, "DefaultPinNumber");
+        const RawValue before = store(kSharedSettings, "DefaultPinNumber", m);
         const kmxtest::TextResult got = getHostInfo();
         EXPECT_EQ(0, got.result);
         const bool pin = m.text && m.readsAs == "1234";
-        EXPECT_NE(std::string::npos,
-                  got.text.find(pin ? "<PinNumber>1234</PinNumber>" : "<PinNumber>6913</PinNumber>"))
+        EXPECT_NE(std::string::npos, got.text.find(pin ? "<PinNumber>1234</PinNumber>"
+                                                       : "<PinNumber>6913</PinNumber>"))
             << got.text;
         EXPECT_TRUE(before == readRaw(kSharedSettings, "DefaultPinNumber"));
     }
@@ -121,8 +121,7 @@ TEST_F(StoredValueFaultTest, SearchSettings) {
     const std::string settings = "<LocalSubnets>1</LocalSubnets><Other>o</Other>";
     for (const Malformed& m : malformations(settings)) {
         SCOPED_TRACE(m.what);
-        store(kSearchKey, "Search1", m);
-        const RawValue before = readRaw(kSearchKey, "Search1");
+        const RawValue before = store(kSearchKey, "Search1", m);
         EXPECT_EQ(m.text ? 0 : ERROR_INVALID_DATA,
                   library().params("RegisterRemoteSubnetsKmx")(
                       "<RemoteSubnets>10.1.0.0:255.255.0.0;</RemoteSubnets>"));
@@ -144,8 +143,7 @@ TEST_F(StoredValueFaultTest, SearchSettings) {
 TEST_F(StoredValueFaultTest, NetworkTransportNames) {
     for (const Malformed& m : malformations("x")) {
         SCOPED_TRACE(m.what);
-        store(kTransportKey, "VLP3", m);
-        const RawValue before = readRaw(kTransportKey, "VLP3");
+        const RawValue before = store(kTransportKey, "VLP3", m);
         EXPECT_EQ(0, setHostInfo(kNewRecord));
         EXPECT_EQ(1, sim_->count("KmxEnumHids(1, \"VLP3\""));
         EXPECT_TRUE(before == readRaw(kTransportKey, "VLP3"));
