@@ -131,7 +131,8 @@ void expectSurvived(const FaultCase& c) {
 TEST(ClientLibraryFaults, AHangHoldsUpNoOtherCaller) {
     for (const FaultCase& c : {FaultCase{"KmxExchangeBidiPrinter:hang", "GetINAInfoKmx"},
                                FaultCase{"KmxEnumHids:hang", "SetScannerHostInfoKmx"},
-                               FaultCase{"KmxOpenHid:hang", "SetScannerHostInfoKmx"}})
+                               FaultCase{"KmxOpenHid:hang", "SetScannerHostInfoKmx"},
+                               FaultCase{"KmxUninitialize:hang", "GetINAInfoKmx"}})
         expectSurvived(c);
 }
 
@@ -143,7 +144,8 @@ TEST(ClientLibraryFaults, ACrashRecoveredByTheHostLeavesTheLibraryUsable) {
     for (const FaultCase& c : {FaultCase{"KmxExchangeBidiPrinter:crash", "GetINAInfoKmx"},
                                FaultCase{"KmxEnumHids:crash", "SetScannerHostInfoKmx"},
                                FaultCase{"KmxOpenHid:crash", "SetScannerHostInfoKmx"},
-                               FaultCase{"KmxInitialize:crash", "GetINAInfoKmx"}})
+                               FaultCase{"KmxInitialize:crash", "GetINAInfoKmx"},
+                               FaultCase{"KmxUninitialize:crash", "GetINAInfoKmx"}})
         expectSurvived(c);
 }
 

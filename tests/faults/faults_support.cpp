@@ -90,7 +90,10 @@ bool waitForHang(DWORD milliseconds) {
 }
 
 void releaseHang() {
-    kmx::UniqueHandle event(::OpenEventA(EVENT_MODIFY_STATE, FALSE, releaseEventName().c_str()));
+    // Kept open, and so set, for the rest of the process: a call that reloads the simulator
+    // re-arms its fault, and that hang must pass as well.
+    static kmx::UniqueHandle event(
+        ::CreateEventA(nullptr, TRUE, FALSE, releaseEventName().c_str()));
     if (event) ::SetEvent(event.get());
 }
 

@@ -40,7 +40,7 @@ private:
 };
 
 // The simulator's hang (KMX_SIM_FAULT=<function>:hang) in this process: whether a call is stuck
-// in it within `milliseconds`, and letting it go on.
+// in it within `milliseconds`, and letting it (and any later one) go on.
 bool waitForHang(DWORD milliseconds);
 void releaseHang();
 

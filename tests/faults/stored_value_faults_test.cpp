@@ -150,6 +150,24 @@ TEST_F(StoredValueFaultTest, NetworkTransportNames) {
     }
 }
 
+// The firewall preferences are only written, never read: a value of any type or size is
+// replaced by the REG_DWORD the call was asked for.
+TEST_F(StoredValueFaultTest, FirewallPreferencesReplaceWhateverWasStored) {
+    const std::string key = kFamily + "\\Kmx\\Local\\wyva\\Settings";
+    for (const Malformed& m : malformations("1")) {
+        SCOPED_TRACE(m.what);
+        store(key, "ProgramFirewallExceptionsEnabled", m);
+        writeRaw(key, "PeerToPeerFirewallExceptionsEnabled", m.type, m.bytes);
+        EXPECT_EQ(0, library().params("EnableFirewallExceptionsKmx")(
+                         "<KMXNETWORKEXCEPTION>1</KMXNETWORKEXCEPTION>"
+                         "<KMXP2PEXCEPTION>0</KMXP2PEXCEPTION>"));
+        EXPECT_TRUE(readRaw(key, "ProgramFirewallExceptionsEnabled") ==
+                    (RawValue{true, REG_DWORD, std::string("\1\0\0\0", 4)}));
+        EXPECT_TRUE(readRaw(key, "PeerToPeerFirewallExceptionsEnabled") ==
+                    (RawValue{true, REG_DWORD, std::string(4, '\0')}));
+    }
+}
+
 // The numbers the settings read (the inbox flag, the supported devices, the uninstall choice):
 // a number is a REG_DWORD of exactly four bytes. Anything else reads as no number, with 13 for a
 // value of another type or size and 234 for one too large for four bytes; the value is kept.
