@@ -144,13 +144,33 @@ TEST_F(SpoolerFaultTest, AModelNameThatIsNotTextAsksThePlainPortMonitor) {
         const RawValue before = readRaw(kLocal + "\\Runtime", "DefaultModelName");
         kmxtest::StandInMonitor product(std::string(kModel) + " Port");
         kmxtest::StandInMonitor plain(" Port");
-        EXPECT_EQ(0, call("AddPortKmx", ""));
         const bool named = m.text && m.readsAs == kModel;
-        const bool unnamed = !m.text || m.readsAs.empty();  // a 70,000-byte name asks no monitor
+        const bool unnamed = !m.text || m.readsAs.empty();
+        // A 70,000-byte name names a monitor nobody registered: the spooler's refusal.
+        const int answer = call("AddPortKmx", "");
+        if (named || unnamed)
+            EXPECT_EQ(0, answer);
+        else
+            EXPECT_NE(0, answer);
         EXPECT_EQ(named ? 1u : 0u, product.requests().size());
         EXPECT_EQ(unnamed ? 1u : 0u, plain.requests().size());
         EXPECT_TRUE(before == readRaw(kLocal + "\\Runtime", "DefaultModelName"));
     }
+}
+
+// A monitor that refuses the request, or no monitor of the model's name at all: without a port to
+// look for, the refusal is the answer (never 0), after the one request.
+TEST_F(SpoolerFaultTest, ARefusedRequestIsNotAPortMade) {
+    kmxtest::faults::writeRaw(kLocal + "\\Runtime", "DefaultModelName", REG_SZ,
+                              std::string(kModel) + '\0');
+    EXPECT_EQ(ERROR_NOT_SUPPORTED, call("AddPortKmx", "")) << "no monitor of that name";
+    kmxtest::StandInMonitor monitor(std::string(kModel) + " Port", kLocal + "\\Settings");
+    monitor.setNumber("RefuseAddPort", ERROR_ACCESS_DENIED);
+    EXPECT_EQ(ERROR_ACCESS_DENIED, call("AddPortKmx", ""));
+    ASSERT_EQ(1u, monitor.requests().size());
+    EXPECT_EQ(1u, monitor.requests()[0].silentAddPort);
+    monitor.setNumber("RefuseAddPort", 0);
+    EXPECT_EQ(0, call("AddPortKmx", ""));
 }
 
 }  // namespace
