@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "comm/kmx_client_operations.h"
+#include "fault.h"
 #include "foundation/unique.h"
 #include "journal.h"
 #include "replies.h"
@@ -236,6 +237,7 @@ int neverThrowing(const char* function, Body&& body) {
 }
 
 int dispatch(const char* function, Args args) {
+    kmxsim::enterFunction(function);
     return neverThrowing(function, [&] {
         Call call(function);
         std::unique_ptr<kmx::Lock> held;
@@ -337,10 +339,12 @@ int clientId(int* id, const char* server) {
 }  // namespace
 
 extern "C" int __cdecl KmxInitialize() {
+    kmxsim::enterFunction("KmxInitialize");
     return neverThrowing("KmxInitialize", [] { return initialize(); });
 }
 
 extern "C" int __cdecl KmxUninitialize() {
+    kmxsim::enterFunction("KmxUninitialize");
     return neverThrowing("KmxUninitialize", [] {
         kmx::Lock held(lock());
         if (initializeCount > 0 && --initializeCount == 0) world.reset();
@@ -349,13 +353,17 @@ extern "C" int __cdecl KmxUninitialize() {
 }
 
 extern "C" int __cdecl KmxGetClientId(int* id, const char* server) {
+    kmxsim::enterFunction("KmxGetClientId");
     return neverThrowing("KmxGetClientId", [&] { return clientId(id, server); });
 }
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     // Thread notifications stay on: they free a thread's thread-local variables (and
     // DisableThreadLibraryCalls fails for a DLL with the run-time's static TLS directory).
-    if (reason == DLL_PROCESS_ATTACH) self = instance;
+    if (reason == DLL_PROCESS_ATTACH) {
+        self = instance;
+        kmxsim::readFault();
+    }
     if (reason == DLL_PROCESS_ATTACH || reason == DLL_PROCESS_DETACH) {
         try {
             kmxsim::journalLine(reason == DLL_PROCESS_ATTACH ? "load" : "unload");

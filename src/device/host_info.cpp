@@ -2,10 +2,10 @@
 
 #include <vector>
 
+#include "comm/kmx_client.h"
 #include "contract/output_buffer.h"
 #include "contract/return_codes.h"
 #include "contract/tagged.h"
-#include "comm/kmx_client.h"
 #include "device/device_port.h"
 #include "foundation/exception.h"
 #include "foundation/unique.h"
@@ -44,21 +44,28 @@ std::string computerName() {
     return ::GetComputerNameA(name, &size) ? std::string(name) : std::string("UNKNOWN");
 }
 
-// The devices the HID enumeration delivers, for one SetScannerHostInfoKmx at a time.
-CriticalSection& enumerationLock() {
-    static CriticalSection section;
-    return section;
-}
-const CriticalSection& madeAtLoad = enumerationLock();
-std::vector<int> hostInfoDevices;
+// The devices the HID enumeration delivers, collected for the call on this thread. The client
+// library calls back before KmxEnumHids returns, on the thread that asked, and the callback
+// carries no context of its own; a list per thread needs no lock across the call into the client
+// library, where a hang or a crash recovered by the host would hold up every later caller.
+thread_local std::vector<int>* hostInfoDevices = nullptr;
 
 // Called by the client library once per HID; must not let anything escape into it.
 int __cdecl collectHostInfoDevice(int, int deviceId) {
     try {
-        hostInfoDevices.push_back(deviceId);
+        if (hostInfoDevices) hostInfoDevices->push_back(deviceId);
     } catch (...) {
     }
     return 0;
+}
+
+// The HIDs of `transport`, and the enumeration's answer.
+int enumerateHids(KmxClient& client, const std::string& transport, std::vector<int>& devices) {
+    struct Collecting {
+        explicit Collecting(std::vector<int>& into) { hostInfoDevices = &into; }
+        ~Collecting() { hostInfoDevices = nullptr; }
+    } collecting(devices);
+    return client.enumHids(transport.c_str(), 0, &collectHostInfoDevice);
 }
 
 // The record as it was before a set, put back unless the new one is kept: on the failure paths
@@ -66,8 +73,12 @@ int __cdecl collectHostInfoDevice(int, int deviceId) {
 // the next get builds the default again rather than handing scanners an empty name.
 class RecordRollback {
 public:
+    // A stored record that is not text raises (13) before anything is written. The record is
+    // kept byte for byte, so that a failed set leaves it exactly as it was (REG_EXPAND_SZ, no
+    // terminating zero, text after a zero).
     explicit RecordRollback(RegistryKey64& key) : key(key) {
-        hadRecord = key.getValue(kRecordValue, previous);
+        std::string text;
+        hadRecord = key.getValue(kRecordValue, text) && key.getRaw(kRecordValue, previous);
     }
     RecordRollback(const RecordRollback&) = delete;
     RecordRollback& operator=(const RecordRollback&) = delete;
@@ -93,12 +104,12 @@ public:
 private:
     void putBack() {
         if (hadRecord)
-            key.setValue(kRecordValue, previous);
+            key.setRaw(kRecordValue, previous);
         else
             key.deleteValue(kRecordValue);
     }
     RegistryKey64& key;
-    std::string previous;
+    RegistryKey64::RawValue previous;
     bool hadRecord = false;
     bool armed = true;
 };
@@ -171,20 +182,19 @@ int setScannerHostInfo(HMODULE ownModule, const char* params) {
 
     std::string transport;
     Settings().getNetworkTransport(transport);
-    Lock lock(enumerationLock());
-    hostInfoDevices.clear();
-    const int enumerated = client.enumHids(transport.c_str(), 0, &collectHostInfoDevice);
+    std::vector<int> devices;
+    const int enumerated = enumerateHids(client, transport, devices);
     // Without a list of scanners, "no scanner refused it" would be a guess.
-    if (enumerated != 0 && hostInfoDevices.empty())
+    if (enumerated != 0 && devices.empty())
         return rollback.restore(clientAnswerCode(enumerated));
     bool accepted = false;
-    for (int device : hostInfoDevices) {
+    for (int device : devices) {
         const int opened = client.openHid(device);
         client.closeHid(device);
         if (opened == 0) accepted = true;
         if (opened == ERROR_DUP_NAME) return rollback.restore(ERROR_DUP_NAME);
     }
-    if (hostInfoDevices.empty() || accepted) return rollback.keep();
+    if (devices.empty() || accepted) return rollback.keep();
     return rollback.restore(ERROR_GEN_FAILURE);
 }
 

@@ -11,6 +11,7 @@ namespace kmx {
 namespace {
 
 const char kWrongType[] = " : incorrect value type";
+const char kWrongSize[] = " : incorrect value size";
 
 // A read that worked but found a value of another type is a failure all the same: it must not
 // travel as code 0, which the caller would take for success.
@@ -132,6 +133,10 @@ bool RegistryKey64::getValue(const std::string& name, unsigned long& out) {
         KMX_THROW(Win32Exception,
                   "RegistryKey64::getValue(ulong)" + name + (type != REG_DWORD ? kWrongType : ""),
                   failureCode(status));
+    // Two bytes stored as a REG_DWORD would read as a number nobody wrote.
+    if (size != sizeof value)
+        KMX_THROW(Win32Exception, "RegistryKey64::getValue(ulong)" + name + kWrongSize,
+                  ERROR_INVALID_DATA);
     out = value;
     return true;
 }
@@ -174,6 +179,35 @@ bool RegistryKey64::getValue(const std::string& name, std::vector<std::uint8_t>&
     stored.resize(std::min<std::size_t>(size, stored.size()));
     out = std::move(stored);
     return true;
+}
+
+bool RegistryKey64::getRaw(const std::string& name, RawValue& out) {
+    for (;;) {
+        DWORD type = 0, size = 0;
+        LONG status = ::RegQueryValueExA(key.get(), name.c_str(), nullptr, &type, nullptr, &size);
+        if (status == ERROR_FILE_NOT_FOUND) return false;
+        if (status != ERROR_SUCCESS)
+            KMX_THROW(Win32Exception, "RegistryKey64::getRaw() " + name, status);
+        std::vector<std::uint8_t> stored(size);
+        status = ::RegQueryValueExA(key.get(), name.c_str(), nullptr, &type,
+                                    stored.empty() ? nullptr : stored.data(), &size);
+        if (status == ERROR_MORE_DATA) continue;  // grew in between: ask again
+        if (status == ERROR_FILE_NOT_FOUND) return false;
+        if (status != ERROR_SUCCESS)
+            KMX_THROW(Win32Exception, "RegistryKey64::getRaw() " + name, status);
+        stored.resize(std::min<std::size_t>(size, stored.size()));
+        out.type = type;
+        out.bytes = std::move(stored);
+        return true;
+    }
+}
+
+void RegistryKey64::setRaw(const std::string& name, const RawValue& value) {
+    const LONG status = ::RegSetValueExA(key.get(), name.c_str(), 0, value.type,
+                                         value.bytes.empty() ? nullptr : value.bytes.data(),
+                                         static_cast<DWORD>(value.bytes.size()));
+    if (status != ERROR_SUCCESS)
+        KMX_THROW(Win32Exception, "RegistryKey64::setRaw(): Unable to set " + name, status);
 }
 
 void RegistryKey64::setValue(const std::string& name, unsigned long value) {

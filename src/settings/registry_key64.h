@@ -39,11 +39,21 @@ public:
     virtual void open(const std::string& path, bool create, HKEY root);
 
     // True and `out` filled when the value exists with the right type; false when it does not
-    // exist (`out` untouched); raises otherwise. The string read also takes REG_EXPAND_SZ, not
-    // expanded; the byte read answers false for any value it cannot even query.
+    // exist (`out` untouched); raises otherwise (13 for a REG_DWORD that is not 4 bytes). The
+    // string read also takes REG_EXPAND_SZ, not expanded; the byte read answers false for any
+    // value it cannot even query.
     bool getValue(const std::string& name, unsigned long& out);
     bool getValue(const std::string& name, std::string& out);
     bool getValue(const std::string& name, std::vector<std::uint8_t>& out);
+
+    // A value exactly as stored, whatever its type: for putting it back unchanged.
+    struct RawValue {
+        DWORD type = REG_NONE;
+        std::vector<std::uint8_t> bytes;
+    };
+    // False when the value does not exist; raises for any other failure.
+    bool getRaw(const std::string& name, RawValue& out);
+    void setRaw(const std::string& name, const RawValue& value);
 
     void setValue(const std::string& name, unsigned long value);
     void setValue(const std::string& name, const std::string& value);  // stored with its NUL

@@ -35,18 +35,8 @@ std::string switchParams(const std::string& oldPort, const std::string& newPort)
     return "<OLDPORT>" + oldPort + "</OLDPORT><NEWPORT>" + newPort + "</NEWPORT>";
 }
 
-// Every field of a printer's record, for comparing whole records.
-std::string describe(const PrinterState& p) {
-    return "name=" + p.printerName + " share=" + p.shareName + " port=" + p.portName +
-           " driver=" + p.driverName + " comment=" + p.comment + " location=" + p.location +
-           " sep=" + p.sepFile + " processor=" + p.printProcessor + " datatype=" + p.datatype +
-           " parameters=" + p.parameters + " attributes=" + std::to_string(p.attributes) +
-           " priority=" + std::to_string(p.priority) + "/" + std::to_string(p.defaultPriority) +
-           " times=" + std::to_string(p.startTime) + "-" + std::to_string(p.untilTime) +
-           " sd=" + std::to_string(p.hasSecurityDescriptor) + " read=" + std::to_string(p.read);
-}
+using kmxtest::describe;
 
-// What a moved printer must read back as: the record before, on `port` alone, online.
 std::string describeMoved(PrinterState before, const std::string& port) {
     before.portName = port;
     before.attributes &= ~static_cast<DWORD>(PRINTER_ATTRIBUTE_WORK_OFFLINE);

@@ -113,6 +113,16 @@ bool setPrinterAttributes(const std::string& name, DWORD attributes) {
     }
 }
 
+std::string describe(const PrinterState& p) {
+    return "name=" + p.printerName + " share=" + p.shareName + " port=" + p.portName +
+           " driver=" + p.driverName + " comment=" + p.comment + " location=" + p.location +
+           " sep=" + p.sepFile + " processor=" + p.printProcessor + " datatype=" + p.datatype +
+           " parameters=" + p.parameters + " attributes=" + std::to_string(p.attributes) +
+           " priority=" + std::to_string(p.priority) + "/" + std::to_string(p.defaultPriority) +
+           " times=" + std::to_string(p.startTime) + "-" + std::to_string(p.untilTime) +
+           " sd=" + std::to_string(p.hasSecurityDescriptor) + " read=" + std::to_string(p.read);
+}
+
 DamagedPrinter::DamagedPrinter(const std::string& name, const std::string& port)
     : key_("System\\CurrentControlSet\\Control\\Print\\Printers\\" + name) {
     const auto text = [&](const char* value, const std::string& data, DWORD type = REG_SZ) {

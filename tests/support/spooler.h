@@ -32,6 +32,8 @@ struct PrinterState {
     bool read = false;  // false when the printer could not be opened or read
 };
 PrinterState readPrinter(const std::string& name);
+// Every field of a printer's record in one line, for comparing whole records.
+std::string describe(const PrinterState& p);
 // Rewrites the printer's attributes through SetPrinterA, every other field kept.
 bool setPrinterAttributes(const std::string& name, DWORD attributes);
 

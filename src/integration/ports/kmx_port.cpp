@@ -38,8 +38,13 @@ int addMonitorPort(HMODULE ownModule, const std::string& port) {
     int outcome = ERROR_SUCCESS;
     for (int attempt = 1; attempt <= kAddPortAttempts; ++attempt) {
         silence.setValue("SilentAddPort", 1ul);
-        ::AddPortA(nullptr, nullptr, &monitor[0]);
-        if (port.empty()) break;
+        const BOOL asked = ::AddPortA(nullptr, nullptr, &monitor[0]);
+        // Without a port to look for, the monitor's own answer is all there is to go by: a
+        // refusal (or no such monitor) is not a port made.
+        if (port.empty()) {
+            if (!asked) outcome = failureCodeOf(::GetLastError());
+            break;
+        }
         if (portExists(port.c_str())) {
             outcome = ERROR_SUCCESS;
             break;

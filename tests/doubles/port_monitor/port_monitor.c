@@ -12,6 +12,8 @@
  *   CreateOnRequest   REG_DWORD  the first request that creates it (1 = the first; 0 = never)
  *   SilentAddPortKey  REG_SZ     key below HKLM (64-bit view) holding "SilentAddPort"
  *   ClearSilentAddPort REG_DWORD nonzero: set "SilentAddPort" to 0 after reading it
+ *   RefuseAddPort     REG_DWORD  nonzero: every AddPort request is recorded, then refused with
+ *                                this error
  * Record, written by the monitor:
  *   Requests          REG_DWORD  AddPort requests so far
  *   Request<n>        REG_BINARY four DWORDs: SilentAddPort seen (0xFFFFFFFF: none), tick count,
@@ -82,7 +84,7 @@ static BOOL WINAPI addPort(HANDLE monitor, LPWSTR server, HWND window, LPWSTR mo
 {
     const Instance *self = (const Instance *)monitor;
     HKEY config = openOwnKey(self, L"", KEY_ALL_ACCESS);
-    DWORD request, entry[4];
+    DWORD request, entry[4], refusal;
     WCHAR valueName[32], port[NAME_CHARS];
     (void)monitorName;
     if (!config) return FALSE;
@@ -105,7 +107,12 @@ static BOOL WINAPI addPort(HANDLE monitor, LPWSTR server, HWND window, LPWSTR mo
                              NULL))
             RegCloseKey(created);
     }
+    refusal = readNumber(config, L"RefuseAddPort", 0);
     RegCloseKey(config);
+    if (refusal) {
+        SetLastError(refusal);
+        return FALSE;
+    }
     return TRUE;
 }
 
