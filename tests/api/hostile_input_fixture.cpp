@@ -30,6 +30,10 @@ const char kScenario[] = R"({"devices": [
     {"kind": "scanner", "port": "NET_192.0.2.10", "unicode": "00 41 00 42"},
     {"kind": "hid", "port": "NET_192.0.2.10"}]})";
 
+std::string searchKey() {
+    return kShared + "Vlp3\\Settings\\Ruz";
+}
+
 void forgetFamily() {
     kmx::RegistryKey64::recurseDeleteKey(kBrand, kmx::RootKey{HKEY_LOCAL_MACHINE});
 }
@@ -114,10 +118,17 @@ void HostileBed::monitorMakes(const std::string& port) {
     instance_->monitor_->setNumber("CreateOnRequest", 1);
 }
 
+void HostileBed::forgetSearchSettings() {
+    kmx::UniqueKey key;
+    if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, searchKey().c_str(), 0, KEY_SET_VALUE | KEY_WOW64_64KEY,
+                        key.receive()) == ERROR_SUCCESS)
+        ::RegDeleteValueA(key.get(), "Search1");
+}
+
 KeptState readKeptState() {
     KeptState state;
     state.hostInfo = rawValue(kShared + "Settings", "HostInfo1");
-    state.searchSettings = rawValue(kShared + "Vlp3\\Settings\\Ruz", "Search1");
+    state.searchSettings = rawValue(searchKey(), "Search1");
     state.programExceptions = rawValue(kLocal + "Settings", "ProgramFirewallExceptionsEnabled");
     state.peerToPeerExceptions =
         rawValue(kLocal + "Settings", "PeerToPeerFirewallExceptionsEnabled");

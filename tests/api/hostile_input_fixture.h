@@ -35,6 +35,9 @@ public:
     static const LoadedLibrary& library() { return *instance_->library_; }
     // The port the stand-in monitor makes on its next request.
     static void monitorMakes(const std::string& port);
+    // Forgets the search settings, which grow by megabytes with the huge subnet cases and would
+    // slow down every later reading of the records.
+    static void forgetSearchSettings();
 
 private:
     static HostileBed* instance_;

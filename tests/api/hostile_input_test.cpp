@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -131,10 +132,12 @@ const TagShape kTagShapes[] = {
          return kmx::makeTagged(k, g) + kmx::makeTagged(k, "second");
      },
      false},
-    {"1 MB value", [](const std::string& k, const std::string&) { return kmx::makeTagged(k, megabyte()); },
+    // The good value last, so that a list (of subnets, say) still ends in a whole entry.
+    {"1 MB value",
+     [](const std::string& k, const std::string& g) { return kmx::makeTagged(k, megabyte() + g); },
      false},
     {"bytes 0x80-0xFF",
-     [](const std::string& k, const std::string& g) { return kmx::makeTagged(k, g + highBytes()); },
+     [](const std::string& k, const std::string& g) { return kmx::makeTagged(k, highBytes() + g); },
      false},
     {"control characters",
      [](const std::string& k, const std::string& g) {
@@ -142,6 +145,12 @@ const TagShape kTagShapes[] = {
      },
      false},
 };
+
+const ExportRow& rowNamed(const std::string& name) {
+    for (const ExportRow& row : exportRows())
+        if (name == row.name) return row;
+    throw std::invalid_argument(name);
+}
 
 std::string paramsWith(const ExportRow& row, std::size_t replaced, const std::string& element) {
     std::string params;
@@ -212,23 +221,27 @@ protected:
     int hostile(const char* params) {
         const ExportRow& row = GetParam();
         if (params) prepareMonitor(row, params);
-        const KeptState before = readKeptState();
         const Answer answer = call(row, params);
         const bool known = answer.code == ERROR_INVALID_PARAMETER || row.codes.count(answer.code);
         EXPECT_TRUE(known) << "answered " << answer.code;
+        // What one call left is what the next one starts from: one reading per call.
+        KeptState after = readKeptState();
         if (answer.code != ERROR_SUCCESS) {
-            expectSameState(before, readKeptState(), row.searchMayGrow);
+            expectSameState(kept_, after, row.searchMayGrow);
         }
+        kept_ = std::move(after);
         answered_.insert(answer.code);
         return answer.code;
     }
     void TearDown() override {
+        HostileBed::forgetSearchSettings();
         std::string codes;
         for (int code : answered_) codes += " " + std::to_string(code);
         RecordProperty("answers", codes);
         std::printf("%s answered:%s\n", GetParam().name, codes.c_str());
     }
     std::set<int> answered_;
+    KeptState kept_;
 };
 
 TEST_P(HostileParamsTest, AnswersItsOwnCodesAndKeepsItsRecordsWhole) {
@@ -236,6 +249,7 @@ TEST_P(HostileParamsTest, AnswersItsOwnCodesAndKeepsItsRecordsWhole) {
     const std::string good = goodParams(row);
     prepareMonitor(row, good);
     const Answer normal = call(row, good.c_str());
+    kept_ = readKeptState();
 
     EXPECT_EQ(ERROR_INVALID_PARAMETER, hostile(nullptr));
     const int empty = hostile("");
@@ -385,6 +399,66 @@ INSTANTIATE_TEST_SUITE_P(Exports, HostileBufferTest, ::testing::ValuesIn(kBuffer
                          [](const ::testing::TestParamInfo<BufferRow>& info) {
                              return std::string(info.param.name);
                          });
+
+
+using NoArgsFn = int(__cdecl*)();
+
+int callNoArgs(const char* name) {
+    return HostileBed::library().get<NoArgsFn>(name)();
+}
+
+// Every export but Initialize and Uninitialize, with nothing but null pointers.
+void expectEveryExportRefuses(int code) {
+    const LoadedLibrary& library = HostileBed::library();
+    for (const ExportRow& row : exportRows()) {
+        const int answer = row.shape == Shape::Params
+                               ? library.params(row.name)(nullptr)
+                               : library.paramsOut(row.name)(nullptr, nullptr, 0, nullptr);
+        EXPECT_EQ(code, answer) << row.name;
+    }
+    EXPECT_EQ(code, library.get<OutFn>("GetScannerHostInfoKmx")(nullptr, 0, nullptr));
+}
+
+TEST(HostileLifecycleTest, CallsOutOfOrderAnswer1359AndInitializeBringsTheLibraryBack) {
+    const ExportRow& ina = rowNamed("GetINAInfoKmx");
+    const std::string inaParams = goodParams(ina);
+    const Answer normal = call(ina, inaParams.c_str());
+    const int firewall = callNoArgs("CreateP2PExceptions");
+    EXPECT_TRUE(firewall == ERROR_SUCCESS || firewall == ERROR_NOT_SUPPORTED) << firewall;
+
+    EXPECT_EQ(ERROR_SUCCESS, callNoArgs("Initialize"));  // a second time: not a counter
+    EXPECT_EQ(firewall, callNoArgs("CreateP2PExceptions"));
+    EXPECT_EQ(ERROR_SUCCESS, callNoArgs("Uninitialize"));
+    EXPECT_EQ(ERROR_SUCCESS, callNoArgs("Uninitialize"));
+
+    const KeptState before = readKeptState();
+    expectEveryExportRefuses(ERROR_INTERNAL_ERROR);
+    EXPECT_EQ(ERROR_INTERNAL_ERROR, callNoArgs("CreateP2PExceptions"));
+    EXPECT_EQ(ERROR_INTERNAL_ERROR, call(ina, inaParams.c_str()).code);
+    expectSameState(before, readKeptState(), false);
+
+    EXPECT_EQ(ERROR_SUCCESS, callNoArgs("Initialize"));
+    EXPECT_EQ(firewall, callNoArgs("CreateP2PExceptions"));
+    EXPECT_EQ(normal, call(ina, inaParams.c_str()));
+    expectEveryExportRefuses(ERROR_INVALID_PARAMETER);
+}
+
+// A port name of 1 MB can never be listed, so the export asks the monitor ten times, 5 seconds
+// apart (about 45 seconds), before it answers. Both exports that wait so are asked at once.
+TEST(HostilePortNameTest, SlowHugePortNamesAreWaitedForAndAnswer1796) {
+    const LoadedLibrary& library = HostileBed::library();
+    const std::string add = kmx::makeTagged("PORTNAME", megabyte());
+    const std::string move =
+        kmx::makeTagged("OLDPORT", kIdlePort) + kmx::makeTagged("NEWPORT", megabyte());
+    const KeptState before = readKeptState();
+    int added = 0, moved = 0;
+    std::thread adding([&] { added = library.params("AddPortKmx")(add.c_str()); });
+    moved = library.params("SwitchAllPrintObjectPortsKmx")(move.c_str());
+    adding.join();
+    EXPECT_EQ(ERROR_UNKNOWN_PORT, added);
+    EXPECT_EQ(ERROR_UNKNOWN_PORT, moved);
+    expectSameState(before, readKeptState(), false);
+}
 
 }  // namespace
 
