@@ -49,13 +49,14 @@ struct ExportRow {
     std::vector<Tag> tags;
     std::set<int> codes;  // what the export answers, beside 87 for null parameters
     bool searchMayGrow;   // stores a subnet before it looks at anything that may fail
+    bool takesNoTags = false;  // empty text is a call of its own, not a refusal
 };
 
 const std::vector<ExportRow>& exportRows() {
     const Tag port{"PORTNAME", kHostilePort, true, false};
     static const std::vector<ExportRow> rows = {
         {"AddPortKmx", Shape::Params, {{"PORTNAME", kNewPort, false, true}},
-         {ERROR_SUCCESS, ERROR_UNKNOWN_PORT}, false},
+         {ERROR_SUCCESS, ERROR_UNKNOWN_PORT}, false, true},
         {"AddProgramFirewallException", Shape::Params,
          {{"PROGRAMPATH", "C:\\Program Files\\Kmx\\kmxscan.exe", true, false},
           {"DISPLAYNAME", "Kmx Scan", true, false}},
@@ -105,45 +106,53 @@ const std::vector<ExportRow>& exportRows() {
     return rows;
 }
 
-// What one hostile case makes of a tag's element.
+// What a hostile shape of a tag's element does to the call.
+enum class Effect {
+    TagLost,     // the export can no longer find the tag: 87 when it needs it
+    FirstCounts, // the first element counts: the answer of the good text
+    Strange,     // a value the export reads as it is
+};
+
 struct TagShape {
     const char* name;
     // The element that takes the place of <key>good</key>.
     std::string (*element)(const std::string& key, const std::string& good);
-    bool tagLost;  // the export can no longer find the tag
+    Effect effect;
+    bool huge;
 };
 
 const TagShape kTagShapes[] = {
     {"unterminated", [](const std::string& k, const std::string& g) { return "<" + k + ">" + g; },
-     true},
-    {"open marker cut", [](const std::string& k, const std::string&) { return "<" + k; }, true},
+     Effect::TagLost, false},
+    {"open marker cut", [](const std::string& k, const std::string&) { return "<" + k; },
+     Effect::TagLost, false},
     {"close marker alone", [](const std::string& k, const std::string&) { return "</" + k + ">"; },
-     true},
+     Effect::TagLost, false},
     {"lower-case key",
      [](const std::string& k, const std::string& g) { return kmx::makeTagged(kmx::asciiLower(k), g); },
-     true},
+     Effect::TagLost, false},
     {"nested",
      [](const std::string& k, const std::string& g) {
          return kmx::makeTagged(k, kmx::makeTagged(k, g));
      },
-     false},
+     Effect::Strange, false},
     {"repeated",
      [](const std::string& k, const std::string& g) {
          return kmx::makeTagged(k, g) + kmx::makeTagged(k, "second");
      },
-     false},
+     Effect::FirstCounts, false},
     // The good value last, so that a list (of subnets, say) still ends in a whole entry.
     {"1 MB value",
      [](const std::string& k, const std::string& g) { return kmx::makeTagged(k, megabyte() + g); },
-     false},
+     Effect::Strange, true},
     {"bytes 0x80-0xFF",
      [](const std::string& k, const std::string& g) { return kmx::makeTagged(k, highBytes() + g); },
-     false},
+     Effect::Strange, false},
     {"control characters",
      [](const std::string& k, const std::string& g) {
          return kmx::makeTagged(k, "\x01" + g + "\r\n\t\x1f\x7f" + g);
      },
-     false},
+     Effect::Strange, false},
 };
 
 const ExportRow& rowNamed(const std::string& name) {
@@ -161,12 +170,6 @@ std::string paramsWith(const ExportRow& row, std::size_t replaced, const std::st
 
 std::string goodParams(const ExportRow& row) {
     return paramsWith(row, row.tags.size(), "");
-}
-
-bool hasRequiredTag(const ExportRow& row) {
-    for (const Tag& tag : row.tags)
-        if (tag.required) return true;
-    return false;
 }
 
 // An answer and, for the buffer exports, what came out.
@@ -253,22 +256,22 @@ TEST_P(HostileParamsTest, AnswersItsOwnCodesAndKeepsItsRecordsWhole) {
 
     EXPECT_EQ(ERROR_INVALID_PARAMETER, hostile(nullptr));
     const int empty = hostile("");
-    if (hasRequiredTag(row) || row.name == std::string("EnableFirewallExceptionsKmx")) {
+    if (!row.takesNoTags) {
         EXPECT_EQ(ERROR_INVALID_PARAMETER, empty);
     }
     for (std::size_t i = 0; i < row.tags.size(); ++i) {
         const Tag& tag = row.tags[i];
         for (const TagShape& shape : kTagShapes) {
             // A port that can never be made is waited for ten times; see the slow test.
-            if (tag.portOfMonitor && shape.element(tag.key, tag.good).size() > 1000) continue;
+            if (tag.portOfMonitor && shape.huge) continue;
             const std::string params = paramsWith(row, i, shape.element(tag.key, tag.good));
             SCOPED_TRACE(std::string(tag.key) + ", " + shape.name + ": " + printable(params));
             const int code = hostile(params.c_str());
-            if (shape.tagLost && tag.required) {
+            if (shape.effect == Effect::TagLost && tag.required) {
                 EXPECT_EQ(ERROR_INVALID_PARAMETER, code);
             }
-            if (shape.name == std::string("repeated")) {
-                EXPECT_EQ(normal.code, code) << "the first element counts";
+            if (shape.effect == Effect::FirstCounts) {
+                EXPECT_EQ(normal.code, code);
             }
         }
     }
