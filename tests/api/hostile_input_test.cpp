@@ -381,6 +381,7 @@ TEST_P(HostileBufferTest, AnswersTheContractForEverySizeBufferAndLength) {
             // No room to answer in: refused, nothing written, nothing stored.
             EXPECT_EQ(ERROR_INVALID_PARAMETER, code);
             EXPECT_TRUE(buffer.holdsNoOutput());
+            EXPECT_EQ(0xDEADBEEF, own);
             expectSameState(before, readKeptState(), false);
         } else if (size < needed) {
             EXPECT_EQ(ERROR_INSUFFICIENT_BUFFER, code);
@@ -402,7 +403,6 @@ INSTANTIATE_TEST_SUITE_P(Exports, HostileBufferTest, ::testing::ValuesIn(kBuffer
                          [](const ::testing::TestParamInfo<BufferRow>& info) {
                              return std::string(info.param.name);
                          });
-
 
 using NoArgsFn = int(__cdecl*)();
 
