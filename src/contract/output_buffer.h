@@ -8,6 +8,10 @@
 
 namespace kmx {
 
+// True when the caller's length variable shares bytes with its buffer. Such a call cannot be
+// answered: the output would overwrite the length, or the length a part of the output.
+bool lengthInsideBuffer(const void* buffer, std::uint32_t size, const std::uint32_t* length);
+
 int copyTextOut(const std::string& text, char* buffer, std::uint32_t size, std::uint32_t* length);
 int copyBytesOut(const void* bytes, std::uint32_t count, void* buffer, std::uint32_t size,
                  std::uint32_t* length);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "contract/output_buffer.h"
 #include "contract/return_codes.h"
 #include "contract/tagged.h"
 
@@ -29,7 +30,8 @@ int findQueriedDevice(const char* params, DeviceLookup lookup, HMODULE ownModule
 int findQueriedDevice(const char* params, void* buffer, std::uint32_t size, std::uint32_t* length,
                       DeviceLookup lookup, HMODULE ownModule, int& device) {
     device = 0;
-    if (!params || !buffer || !length) return ERROR_INVALID_PARAMETER;
+    if (!params || !buffer || !length || lengthInsideBuffer(buffer, size, length))
+        return ERROR_INVALID_PARAMETER;
     std::memset(buffer, 0, size);
     *length = 0;
     return findQueriedDevice(params, lookup, ownModule, device);

@@ -142,7 +142,8 @@ bool isFourDigitPin(const std::string& pin) {
 }
 
 int getScannerHostInfo(HMODULE ownModule, char* buffer, std::uint32_t size, std::uint32_t* length) {
-    if (!buffer || !length) return ERROR_INVALID_PARAMETER;
+    if (!buffer || !length || lengthInsideBuffer(buffer, size, length))
+        return ERROR_INVALID_PARAMETER;
     RegistryKey64 key = openRecordKey(ownModule);
     std::string record;
     if (!key.getValue(kRecordValue, record)) {

@@ -36,14 +36,13 @@ std::string text(const char* value) {
     return value ? value : "";
 }
 
-bool transceive(const wchar_t* command, const std::string& port) {
+bool transceive(const wchar_t* command, std::wstring wide) {
     PRINTER_DEFAULTSA defaults = {nullptr, nullptr, SERVER_ACCESS_ADMINISTER};
     kmx::UniquePrinter monitor;
     if (!::OpenPrinterA(const_cast<char*>(",XcvMonitor Local Port"), monitor.receive(), &defaults))
         return false;
     using XcvData = BOOL(WINAPI*)(HANDLE, PCWSTR, PBYTE, DWORD, PBYTE, DWORD, PDWORD, PDWORD);
     auto xcvData = kmx::findProc<XcvData>(::GetModuleHandleA("winspool.drv"), "XcvDataW");
-    std::wstring wide(port.begin(), port.end());
     DWORD needed = 0, status = 0;
     BYTE none = 0;
     return xcvData(monitor.get(), command, reinterpret_cast<BYTE*>(&wide[0]),
@@ -144,12 +143,34 @@ DamagedPrinter::~DamagedPrinter() {
     ::RegDeleteTreeA(HKEY_LOCAL_MACHINE, key_.c_str());
 }
 
+// Byte for byte, as the library widens port names: bytes from 0x80 up are not negative.
+std::wstring widened(const std::string& name) {
+    std::wstring wide;
+    for (unsigned char c : name) wide += static_cast<wchar_t>(c);
+    return wide;
+}
+
 bool addLocalPort(const std::string& name) {
-    return transceive(L"AddPort", name);
+    return transceive(L"AddPort", widened(name));
 }
 
 bool deleteLocalPort(const std::string& name) {
+    return deleteLocalPort(widened(name));
+}
+
+bool deleteLocalPort(const std::wstring& name) {
     return transceive(L"DeletePort", name);
+}
+
+std::vector<std::wstring> widePortNames() {
+    DWORD needed = 0, count = 0;
+    ::EnumPortsW(nullptr, 1, nullptr, 0, &needed, &count);
+    std::vector<BYTE> buffer(needed + 1);
+    std::vector<std::wstring> names;
+    if (!::EnumPortsW(nullptr, 1, buffer.data(), needed, &needed, &count)) return names;
+    const auto* ports = reinterpret_cast<const PORT_INFO_1W*>(buffer.data());
+    for (DWORD i = 0; i < count; ++i) names.emplace_back(ports[i].pName ? ports[i].pName : L"");
+    return names;
 }
 
 bool portListed(const std::string& name) {

@@ -53,6 +53,10 @@ private:
 // Ports of the local port monitor, through its transceive interface.
 bool addLocalPort(const std::string& name);
 bool deleteLocalPort(const std::string& name);
+// By the name the monitor keeps: a name made of bytes from 0x80 up has no ANSI form that finds it.
+bool deleteLocalPort(const std::wstring& name);
+// Every port the spooler lists, by the names the monitors keep.
+std::vector<std::wstring> widePortNames();
 // Listed by EnumPortsA, compared exactly.
 bool portListed(const std::string& name);
 
