@@ -93,7 +93,9 @@ TEST_F(RegistryCreateFaultTest, EveryWritingExportAnswersTheRegistrysCode) {
             EXPECT_EQ(refused ? ERROR_CHILD_MUST_BE_VOLATILE : 0, exports[e].call());
             if (refused) {
                 EXPECT_TRUE(kmxtest::faults::keyEmpty(place.key)) << "half-written";
-                if (exports[e].deviceCall) EXPECT_EQ(0, sim_->count(exports[e].deviceCall));
+                if (exports[e].deviceCall) {
+                    EXPECT_EQ(0, sim_->count(exports[e].deviceCall));
+                }
             }
             kmxtest::faults::removeTree(kFamily);
             EXPECT_EQ(0, exports[e].call()) << "not answering once the key can be made";
