@@ -28,7 +28,6 @@ ports='HKLM\Software\Microsoft\Windows NT\CurrentVersion\Ports'
 appDefaults='HKCU\Software\Wine\AppDefaults'
 classes=(304CE942-6E39-40D8-943A-B913C40C9CD4 EC9846B3-2762-4A6B-A214-6ACB603462D2
          E2B3C97F-6AE1-41AC-817A-F6F92166D7DD 2C5BC43E-3369-4C33-AB0C-BE9469677AF4)
-monitorDll="$WINEPREFIX/drive_c/windows/syswow64/kmxportmon.dll"
 
 cleanup() {
     local i key
@@ -45,7 +44,6 @@ cleanup() {
     wine reg delete "$ports" /v '\\kitpc\KitLaser' /f >/dev/null 2>&1 || true
     wine reg delete "$family" /f /reg:64 >/dev/null 2>&1 || true
     wine reg delete "$appDefaults\\kmx-macros.exe" /f >/dev/null 2>&1 || true
-    rm -f "$monitorDll"
 }
 saved=()
 trap cleanup EXIT
@@ -74,10 +72,10 @@ wine reg add "$printer" /v Datatype /d RAW /f >/dev/null
 wine reg add "$printer" /v 'Printer Driver' /d 'Kmx Kit Driver' /f >/dev/null
 wine reg add "$printer" /v Attributes /t REG_DWORD /d 0x40 /f >/dev/null
 
-# The product's port monitor, named after the model; NSIS lets only the system folder be searched.
-cp "$bin/kmxportmon.dll" "$monitorDll"
+# The product's port monitor, named after the model, by its path: NSIS lets only the system
+# folder be searched (a DLL copied there would cost the next process start 10 s under Wine).
 wine reg add "$family\\Kmx\\Local\\nvkm\\Runtime" /v DefaultModelName /d 'Kmx Kit Model' /f /reg:64 >/dev/null
-wine reg add "$monitor" /v Driver /d kmxportmon.dll /f >/dev/null
+wine reg add "$monitor" /v Driver /d "$(windows "$bin/kmxportmon.dll")" /f >/dev/null
 wine reg add "$monitor" /v Self /d 'Kmx Kit Model Port' /f >/dev/null
 wine reg add "$monitor" /v CreatePort /d KITMON_1 /f >/dev/null
 wine reg add "$monitor" /v CreateOnRequest /t REG_DWORD /d 1 /f >/dev/null
@@ -93,9 +91,11 @@ export KMX_SIM_STATE="$(windows "$work/state.json")"
 makensis -V2 -DKIT="$src/nsis" -DDLL="$bin/nvkminst.dll" -DCLIENT="$bin/nvkmdvcm.dll" \
     -DMPR="$(windows "$bin/mpr.dll")" -DOUT="$work/kmx-macros.exe" \
     -DRESULT="$(windows "$work/macros.txt")" -DKMX_BUFFER_SIZE=16 "$here/macros.nsi"
+start=$(date +%s%N)
 run=0
 wine "$work/kmx-macros.exe" || run=$?
 cat "$work/macros.txt" 2>/dev/null || true
+echo "test installer: exit $run, $(( ($(date +%s%N) - start) / 1000000 )) ms"
 [ "$run" -eq 0 ] || fail "the test installer stopped at step $run"
 
 expect_line() {  # FILE TEXT: a line of FILE is TEXT
@@ -156,8 +156,9 @@ for f in nvkminst.dll Kmx.nsh example.nsi README.md; do
 done
 [ ! -e "$work/package/kmx-nsis-kit/nvkmdvcm.dll" ] || fail "the package holds the simulated client library"
 if command -v unzip >/dev/null && [ -f "$work/package/kmx-nsis-kit.zip" ]; then
+    listing="$(unzip -l "$work/package/kmx-nsis-kit.zip")"
     for f in nvkminst.dll Kmx.nsh example.nsi README.md; do
-        unzip -l "$work/package/kmx-nsis-kit.zip" | grep -q "kmx-nsis-kit/$f\$" || fail "the zip lacks $f"
+        grep -q "kmx-nsis-kit/$f\$" <<<"$listing" || fail "the zip lacks $f"
     done
 fi
 
