@@ -3,13 +3,17 @@
 # installer (nsis/example.nsi) with makensis and runs both silently under Wine, against the
 # simulated client library, the recording firewall double, the network provider double and the
 # stand-in port monitor, then checks what only the prefix can show. Last, the release folder.
-#   run_kit_test.sh SOURCE_DIR BUILD_DIR BIN_DIR WORK_DIR
+#   run_kit_test.sh SOURCE_DIR BUILD_DIR LIBRARY CLIENT_LIBRARY WORK_DIR
+# The doubles are beside the library. Both installers carry the library as nvkminst.dll (the
+# include's default), so its settings live under the family key of that name.
 # WINEPREFIX names the prefix (one of the kit test's own: the doubles are registered prefix-wide).
 set -euo pipefail
 src="$1"
 build="$2"
-bin="$3"
-work="$4"
+library="$3"
+client="$4"
+work="$5"
+bin="$(dirname "$library")"
 here="$src/tests/installer"
 : "${WINEPREFIX:?}"
 rm -rf "$work"
@@ -88,7 +92,7 @@ export KMX_MPR_JOURNAL="$(windows "$work/mpr.txt")"
 export KMX_SIM_STATE="$(windows "$work/state.json")"
 
 # ---- The include's test installer ----
-makensis -V2 -DKIT="$src/nsis" -DDLL="$bin/nvkminst.dll" -DCLIENT="$bin/nvkmdvcm.dll" \
+makensis -V2 -DKIT="$src/nsis" -DDLL="$library" -DCLIENT="$client" \
     -DMPR="$(windows "$bin/mpr.dll")" -DOUT="$work/kmx-macros.exe" \
     -DRESULT="$(windows "$work/macros.txt")" -DKMX_BUFFER_SIZE=16 "$here/macros.nsi"
 start=$(date +%s%N)
@@ -131,7 +135,7 @@ expect_line "$work/mpr.txt" '\\\KitLaser|261|0,0,0,0|0'
 
 # ---- The example installer, silent, after the test installer ----
 rm -f "$work/firewall.txt"
-makensis -V2 -DKMX_LIBRARY_FILE="$bin/nvkminst.dll" -DKMX_CLIENT_FILE="$bin/nvkmdvcm.dll" \
+makensis -V2 -DKMX_LIBRARY_FILE="$library" -DKMX_CLIENT_FILE="$client" \
     -DOUTFILE="$work/kmx-example.exe" -DPRINTER='Kmx Kit Laser' -DPRINTER_SHARE=KitShare \
     -DREMOTE_SYSTEM=kitpc -DREMOTE_SHARE=KitLaser -DMONITOR_PORT=KITMON_1 -DOLD_PORT=KITMON_1 \
     -DFIREWALL_PROGRAM='C:\Kmx\kmxscan.exe' "$src/nsis/example.nsi"
@@ -151,13 +155,14 @@ leftover=$(find "$WINEPREFIX/drive_c/users" -path '*Temp/ns*.tmp' 2>/dev/null | 
 
 # ---- The release folder ----
 KMX_BUILD_DIR="$build" "$src/scripts/package" --no-build "$work/package" >/dev/null
-for f in nvkminst.dll Kmx.nsh example.nsi README.md; do
+shipped=("$(basename "$library")" Kmx.nsh example.nsi README.md)
+for f in "${shipped[@]}"; do
     [ -f "$work/package/kmx-nsis-kit/$f" ] || fail "the package lacks $f"
 done
-[ ! -e "$work/package/kmx-nsis-kit/nvkmdvcm.dll" ] || fail "the package holds the simulated client library"
+[ ! -e "$work/package/kmx-nsis-kit/$(basename "$client")" ] || fail "the package holds the simulated client library"
 if command -v unzip >/dev/null && [ -f "$work/package/kmx-nsis-kit.zip" ]; then
     listing="$(unzip -l "$work/package/kmx-nsis-kit.zip")"
-    for f in nvkminst.dll Kmx.nsh example.nsi README.md; do
+    for f in "${shipped[@]}"; do
         grep -q "kmx-nsis-kit/$f\$" <<<"$listing" || fail "the zip lacks $f"
     done
 fi
