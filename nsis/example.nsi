@@ -10,6 +10,7 @@
 ; Every value below is a !define with a default; give your own with -DNAME=value.
 
 Unicode false                                   ; the library takes 8-bit text: ANSI NSIS
+SetCompressor /SOLID lzma                       ; a third smaller than the default zlib
 
 ; ---- What the installer carries ----
 ; The library, and the product's device-communication client library that it loads. Beside this
