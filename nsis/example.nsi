@@ -2,8 +2,9 @@
 ; another, and reports each answer.
 ;
 ; Build it (from the repository: scripts/example-installer does all of this):
-;   makensis nsis/example.nsi
+;   makensis nsis/example.nsi        (the installer lands beside the script)
 ;   makensis -DKMX_CLIENT_FILE=path/to/nvkmdvcm.dll -DOUTFILE=setup.exe example.nsi
+;                                    (in the release folder: the product's client library)
 ; Run it: setup.exe (a message box per step), or setup.exe /S (silent; the exit status is the
 ; number of steps that failed).
 ;
@@ -29,6 +30,12 @@ SetCompressor /SOLID lzma                       ; a third smaller than the defau
     ; The repository's simulated client library: only for trying the installer out.
     !define KMX_CLIENT_FILE "../build/bin/nvkmdvcm.dll"
   !endif
+!endif
+!if ! /FileExists "${KMX_LIBRARY_FILE}"
+  !error "no library at ${KMX_LIBRARY_FILE}: give its path with -DKMX_LIBRARY_FILE=..."
+!endif
+!if ! /FileExists "${KMX_CLIENT_FILE}"
+  !error "no client library at ${KMX_CLIENT_FILE}: give the product's with -DKMX_CLIENT_FILE=..."
 !endif
 !ifndef OUTFILE
   !define OUTFILE "kmx-example-installer.exe"
