@@ -1,0 +1,234 @@
+; Every macro of nsis/Kmx.nsh against the real library, the simulated client library and the test
+; doubles that run_kit_test.sh registers: codes, outputs, the second call after 122 (the first
+; buffer is KMX_BUFFER_SIZE bytes, set small by the script), 1359 before Initialize and after
+; Uninitialize, and the caller's registers kept. Each step writes "step N: value" to ${RESULT};
+; the exit status is 0 when every answer was right, otherwise the number of the first wrong step.
+; What only the registry, the spooler or a double's record can show, the script checks afterwards.
+Unicode false
+Name "kmx include test"
+OutFile "${OUT}"
+RequestExecutionLevel user
+SilentInstall silent
+
+!include "${KIT}\Kmx.nsh"
+
+Var result
+Var code
+Var out
+Var text
+
+!macro Expect step want got
+  FileWrite $result `step ${step}: ${got}$\r$\n`
+  ${If} `${got}` S!= `${want}`
+    FileWrite $result `step ${step}: wanted ${want}$\r$\n`
+    FileClose $result
+    SetErrorLevel ${step}
+    Quit
+  ${EndIf}
+!macroend
+
+; Every register holds a value of its own, so that a macro that forgets one shows.
+!macro MarkRegisters
+  StrCpy $0 m0
+  StrCpy $1 m1
+  StrCpy $2 m2
+  StrCpy $3 m3
+  StrCpy $4 m4
+  StrCpy $5 m5
+  StrCpy $6 m6
+  StrCpy $7 m7
+  StrCpy $8 m8
+  StrCpy $9 m9
+  StrCpy $R0 mR0
+  StrCpy $R1 mR1
+  StrCpy $R2 mR2
+  StrCpy $R3 mR3
+  StrCpy $R4 mR4
+  StrCpy $R5 mR5
+  StrCpy $R6 mR6
+  StrCpy $R7 mR7
+  StrCpy $R8 mR8
+  StrCpy $R9 mR9
+!macroend
+
+!macro ExpectRegisters step
+  StrCpy $text "$0 $1 $2 $3 $4 $5 $6 $7 $8 $9 $R0 $R1 $R2 $R3 $R4 $R5 $R6 $R7 $R8 $R9"
+  !insertmacro Expect ${step} "m0 m1 m2 m3 m4 m5 m6 m7 m8 m9 mR0 mR1 mR2 mR3 mR4 mR5 mR6 mR7 mR8 mR9" $text
+!macroend
+
+Section
+  InitPluginsDir
+  FileOpen $result "${RESULT}" w
+  File /oname=$PLUGINSDIR\nvkminst.dll "${DLL}"
+  File /oname=$PLUGINSDIR\nvkmdvcm.dll "${CLIENT}"
+  ; NSIS lets Windows search only the system folder for DLLs, so the network provider double is
+  ; loaded by its path first; the library's own load of mpr.dll then finds it loaded.
+  System::Call "kernel32::LoadLibraryA(m '${MPR}') p .r0"
+  ${If} $0 = 0
+    !insertmacro Expect 1 "mpr double loaded" "mpr double not loaded"
+  ${EndIf}
+
+  ; Before Initialize.
+  !insertmacro VerifyPrinterConnectedKmx "USB001" $code
+  !insertmacro Expect 10 1359 $code
+  !insertmacro GetINAInfoKmx "NET_192.0.2.10" $code $out
+  !insertmacro Expect 11 1359 $code
+  !insertmacro Expect 12 "" $out
+
+  ; The registers survive a call with output, a value passed in a register, and Initialize.
+  !insertmacro MarkRegisters
+  !insertmacro Initialize $code
+  !insertmacro Expect 20 0 $code
+  !insertmacro ExpectRegisters 21
+  StrCpy $R5 "NET_192.0.2.10"
+  !insertmacro GetINAInfoKmx $R5 $code $out
+  StrCpy $R5 mR5
+  !insertmacro Expect 22 0 $code
+  !insertmacro ExpectRegisters 23
+  ; $0 and $1 as the answers' variables, $0 also as the tag value.
+  StrCpy $0 "NET_192.0.2.10"
+  !insertmacro GetINAInfoKmx $0 $0 $1
+  !insertmacro Expect 24 0 $0
+  !insertmacro Expect 25 "<INASUPPORTED>1</INASUPPORTED><NETDEFAULTS>1</NETDEFAULTS>" $1
+
+  ; Device queries; each text answer is longer than the first buffer, so it takes the second call.
+  !insertmacro GetINAInfoKmx "USB001" $code $out
+  !insertmacro Expect 30 0 $code
+  ; A device without INA answers 0 and no text.
+  !insertmacro Expect 31 "" $out
+  !insertmacro GetINAInfoKmx "" $code $out
+  !insertmacro Expect 32 87 $code
+  !insertmacro Expect 33 "" $out
+  !insertmacro GetINAInfoKmx "NET_10.9.9.9" $code $out
+  !insertmacro Expect 34 1796 $code
+  !insertmacro GetWirelessMedallionStateKmx "NET_192.0.2.10" $code $out
+  !insertmacro Expect 35 0 $code
+  !insertmacro Expect 36 "<NETMODE>2</NETMODE><INAREADY>1</INAREADY><ACTIVELINK>0</ACTIVELINK>" $out
+  !insertmacro GetWirelessMedallionStateKmx "" $code $out
+  !insertmacro Expect 37 87 $code
+  ; Ten bytes fit the first buffer: one call.
+  !insertmacro GetSupportedUnicodeKmx "NET_192.0.2.10" $code $out
+  !insertmacro Expect 38 0 $code
+  !insertmacro Expect 39 "00010002000300040005" $out
+  !insertmacro GetSupportedUnicodeKmx "" $code $out
+  !insertmacro Expect 40 87 $code
+  !insertmacro Expect 41 "" $out
+  !insertmacro VerifyPrinterConnectedKmx "USB001" $code
+  !insertmacro Expect 42 0 $code
+  !insertmacro VerifyPrinterConnectedKmx "" $code
+  !insertmacro Expect 43 87 $code
+
+  ; The friendly name; the new one holds the System plugin's own syntax characters.
+  !insertmacro GetDeviceFriendlyNameKmx "NET_192.0.2.10" $code $out
+  !insertmacro Expect 50 0 $code
+  !insertmacro Expect 51 "<MDNSNAME>Office</MDNSNAME>" $out
+  !insertmacro SetDeviceFriendlyNameKmx "NET_192.0.2.10" `Front desk, (2nd) "floor" ?#'` $code
+  !insertmacro Expect 52 0 $code
+  !insertmacro GetDeviceFriendlyNameKmx "NET_192.0.2.10" $code $out
+  !insertmacro Expect 53 0 $code
+  !insertmacro Expect 54 `<MDNSNAME>Front desk, (2nd) "floor" ?#'</MDNSNAME>` $out
+  !insertmacro SetDeviceFriendlyNameKmx "NET_192.0.2.10" "" $code
+  !insertmacro Expect 55 87 $code
+
+  ; The host-info record.
+  !insertmacro GetScannerHostInfoKmx $code $out
+  !insertmacro Expect 60 0 $code
+  StrCpy $text $out 8
+  !insertmacro Expect 61 "<PcName>" $text
+  !insertmacro SetScannerHostInfoKmx "4f666669636500" "1234" "1252" "" $code
+  !insertmacro Expect 62 0 $code
+  !insertmacro GetScannerHostInfoKmx $code $out
+  !insertmacro Expect 63 0 $code
+  !insertmacro Expect 64 "<PcName>4f666669636500</PcName><PinNumber>1234</PinNumber><CodePage>1252</CodePage>" $out
+  !insertmacro SetScannerHostInfoKmx "4b697400" "4321" "1252" "NET_192.0.2.10" $code
+  !insertmacro Expect 65 0 $code
+  ; An empty required tag is still written: the library, which wants the three tags present,
+  ; takes the empty name.
+  !insertmacro SetScannerHostInfoKmx "" "4321" "1252" "" $code
+  !insertmacro Expect 66 0 $code
+
+  ; Remote subnets: the remote device is found once its subnet is registered.
+  !insertmacro GetINAInfoKmx "NET_203.0.113.40" $code $out
+  !insertmacro Expect 70 1796 $code
+  !insertmacro RegisterRemoteSubnetsKmx "203.0.113.0;10.20.0.0:255.255.0.0;" $code
+  !insertmacro Expect 71 0 $code
+  !insertmacro GetINAInfoKmx "NET_203.0.113.40" $code $out
+  !insertmacro Expect 72 0 $code
+  !insertmacro RegisterRemoteSubnetsKmx "" $code
+  !insertmacro Expect 73 87 $code
+
+  ; The firewall, answered by the recording double.
+  !insertmacro CreateP2PExceptions $code
+  !insertmacro Expect 80 0 $code
+  !insertmacro AddProgramFirewallException "C:\Program Files (x86)\Kmx\kmxscan.exe" "Kmx Scan, (test)" $code
+  !insertmacro Expect 81 0 $code
+  !insertmacro AddProgramFirewallException "C:\Program Files (x86)\Kmx\kmxscan.exe" "" $code
+  !insertmacro Expect 82 87 $code
+  !insertmacro RemoveProgramFirewallException "C:\Program Files (x86)\Kmx\kmxscan.exe" $code
+  !insertmacro Expect 83 0 $code
+  !insertmacro RemoveProgramFirewallException "" $code
+  !insertmacro Expect 84 87 $code
+  !insertmacro EnableFirewallExceptionsKmx "1" "" $code
+  !insertmacro Expect 85 0 $code
+  !insertmacro EnableFirewallExceptionsKmx "" "" $code
+  !insertmacro Expect 86 87 $code
+  !insertmacro EnableFirewallExceptionsKmx "" "yes" $code
+  !insertmacro Expect 87 0 $code
+
+  ; Printer sharing, ports and port switching, against the printer the script made.
+  !insertmacro SharePrinter "Kmx Kit Laser" "KitLaser" $code
+  !insertmacro Expect 90 0 $code
+  !insertmacro SharePrinter "Kmx Kit No Such Printer" "KitLaser" $code
+  !insertmacro Expect 91 1801 $code
+  !insertmacro SharePrinter "Kmx Kit Laser" "" $code
+  !insertmacro Expect 92 87 $code
+  !insertmacro VerifySharedPrinter "KITPC" "KitLaser" $code
+  !insertmacro Expect 93 0 $code
+  System::Call "kernel32::SetEnvironmentVariableA(m 'KMX_MPR_TYPE', m '1')"
+  !insertmacro VerifySharedPrinter "KITPC" "KitFiles" $code
+  !insertmacro Expect 94 66 $code
+  System::Call "kernel32::SetEnvironmentVariableA(m 'KMX_MPR_TYPE', p 0)"
+  !insertmacro VerifySharedPrinter "" "KitLaser" $code
+  !insertmacro Expect 95 0 $code
+  !insertmacro CreateP2PPort "kitpc" "KitLaser" $code
+  !insertmacro Expect 96 0 $code
+  !insertmacro CreateP2PPort "kitpc" "" $code
+  !insertmacro Expect 97 87 $code
+  StrCpy $text ""
+  ${For} $R0 1 26
+    StrCpy $text "$text0123456789"
+  ${Next}
+  !insertmacro CreateP2PPort "kitpc" $text $code
+  !insertmacro Expect 98 206 $code
+  !insertmacro AddPortKmx "" $code
+  !insertmacro Expect 100 0 $code
+  !insertmacro AddPortKmx "KITMON_1" $code
+  !insertmacro Expect 101 0 $code
+  !insertmacro SwitchAllPrintObjectPortsKmx "\\kitpc\KitLaser" "KITMON_1" "192.0.2.0" "255.255.255.0" $code
+  !insertmacro Expect 102 0 $code
+  !insertmacro SwitchAllPrintObjectPortsKmx "\\kitpc\KitLaser" "KITMON_1" "" "" $code
+  !insertmacro Expect 103 1168 $code
+  !insertmacro SwitchAllPrintObjectPortsKmx "" "KITMON_1" "" "" $code
+  !insertmacro Expect 104 87 $code
+
+  ; Uninitialize unloads the library; a call afterwards loads it again, uninitialised.
+  !insertmacro Uninitialize $code
+  !insertmacro Expect 110 0 $code
+  System::Call "kernel32::GetModuleHandleA(m '$PLUGINSDIR\nvkminst.dll') p .r0"
+  !insertmacro Expect 111 0 $0
+  !insertmacro GetScannerHostInfoKmx $code $out
+  !insertmacro Expect 112 1359 $code
+  !insertmacro Expect 113 "" $out
+  !insertmacro Uninitialize $code
+  ; A library that is not there, and an export it lacks, answer codes, never 0 or "error".
+  Rename "$PLUGINSDIR\nvkminst.dll" "$PLUGINSDIR\moved.dll"
+  !insertmacro Initialize $code
+  !insertmacro Expect 114 126 $code
+  Rename "$PLUGINSDIR\moved.dll" "$PLUGINSDIR\nvkminst.dll"
+  !insertmacro _KmxCallNone KmxNoSuchExport 1
+  Pop $code
+  !insertmacro Expect 115 127 $code
+
+  FileClose $result
+  SetErrorLevel 0
+SectionEnd

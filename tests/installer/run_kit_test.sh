@@ -1,0 +1,171 @@
+#!/usr/bin/env bash
+# The NSIS kit end to end: builds the include's test installer (macros.nsi) and the example
+# installer (nsis/example.nsi) with makensis and runs both silently under Wine, against the
+# simulated client library, the recording firewall double, the network provider double and the
+# stand-in port monitor, then checks what only the prefix can show. Last, the release folder.
+#   run_kit_test.sh SOURCE_DIR BUILD_DIR LIBRARY CLIENT_LIBRARY WORK_DIR
+# The doubles are beside the library. Both installers carry the library as nvkminst.dll (the
+# include's default), so its settings live under the family key of that name.
+# WINEPREFIX names the prefix (one of the kit test's own: the doubles are registered prefix-wide).
+set -euo pipefail
+src="$1"
+build="$2"
+library="$3"
+client="$4"
+work="$5"
+bin="$(dirname "$library")"
+here="$src/tests/installer"
+: "${WINEPREFIX:?}"
+rm -rf "$work"
+mkdir -p "$work"
+
+windows() { echo "Z:${1//\//\\}"; }
+query() { wine reg query "$@" 2>/dev/null | tr -d '\r'; }
+fail() { echo "FAILED: $*"; status=1; }
+status=0
+
+# ---- Registrations, each undone by cleanup ----
+family='HKLM\Software\Norvane Imaging'
+printer='HKLM\System\CurrentControlSet\Control\Print\Printers\Kmx Kit Laser'
+monitor='HKLM\System\CurrentControlSet\Control\Print\Monitors\Kmx Kit Model Port'
+ports='HKLM\Software\Microsoft\Windows NT\CurrentVersion\Ports'
+appDefaults='HKCU\Software\Wine\AppDefaults'
+classes=(304CE942-6E39-40D8-943A-B913C40C9CD4 EC9846B3-2762-4A6B-A214-6ACB603462D2
+         E2B3C97F-6AE1-41AC-817A-F6F92166D7DD 2C5BC43E-3369-4C33-AB0C-BE9469677AF4)
+
+cleanup() {
+    local i key
+    for i in "${!saved[@]}"; do
+        key="HKLM\\Software\\Classes\\CLSID\\{${classes[$i]}}\\InprocServer32"
+        if [ -n "${saved[$i]}" ]; then
+            wine reg add "$key" /ve /d "${saved[$i]}" /f /reg:32 >/dev/null 2>&1 || true
+        else
+            wine reg delete "$key" /f /reg:32 >/dev/null 2>&1 || true
+        fi
+    done
+    wine reg delete "$printer" /f >/dev/null 2>&1 || true
+    wine reg delete "$monitor" /f >/dev/null 2>&1 || true
+    wine reg delete "$ports" /v '\\kitpc\KitLaser' /f >/dev/null 2>&1 || true
+    wine reg delete "$family" /f /reg:64 >/dev/null 2>&1 || true
+    wine reg delete "$appDefaults\\kmx-macros.exe" /f >/dev/null 2>&1 || true
+}
+saved=()
+trap cleanup EXIT
+cleanup
+# $PLUGINSDIR folders an earlier, failed run could not remove (checked again at the end).
+rm -rf "$WINEPREFIX"/drive_c/users/*/Temp/ns*.tmp
+
+# The firewall's four classes go to the recording double; Wine's own servers come back afterwards.
+saved=()
+for c in "${classes[@]}"; do
+    saved+=("$(query "HKLM\\Software\\Classes\\CLSID\\{$c}\\InprocServer32" /ve /reg:32 |
+               sed -n 's/^ *(Default) *REG_SZ *//p')")
+done
+for c in "${classes[@]}"; do
+    key="HKLM\\Software\\Classes\\CLSID\\{$c}\\InprocServer32"
+    wine reg add "$key" /ve /d "$(windows "$bin/kmxfwdouble.dll")" /f /reg:32 >/dev/null
+    wine reg add "$key" /v ThreadingModel /d Both /f /reg:32 >/dev/null
+done
+export KMX_FWDOUBLE_JOURNAL="$(windows "$work/firewall.txt")"
+
+# A printer for sharing and port switching, on the port CreateP2PPort makes.
+wine reg add "$printer" /v Name /d 'Kmx Kit Laser' /f >/dev/null
+wine reg add "$printer" /v Port /d '\\kitpc\KitLaser' /f >/dev/null
+wine reg add "$printer" /v 'Print Processor' /d WinPrint /f >/dev/null
+wine reg add "$printer" /v Datatype /d RAW /f >/dev/null
+wine reg add "$printer" /v 'Printer Driver' /d 'Kmx Kit Driver' /f >/dev/null
+wine reg add "$printer" /v Attributes /t REG_DWORD /d 0x40 /f >/dev/null
+
+# The product's port monitor, named after the model, by its path: NSIS lets only the system
+# folder be searched (a DLL copied there would cost the next process start 10 s under Wine).
+wine reg add "$family\\Kmx\\Local\\nvkm\\Runtime" /v DefaultModelName /d 'Kmx Kit Model' /f /reg:64 >/dev/null
+wine reg add "$monitor" /v Driver /d "$(windows "$bin/kmxportmon.dll")" /f >/dev/null
+wine reg add "$monitor" /v Self /d 'Kmx Kit Model Port' /f >/dev/null
+wine reg add "$monitor" /v CreatePort /d KITMON_1 /f >/dev/null
+wine reg add "$monitor" /v CreateOnRequest /t REG_DWORD /d 1 /f >/dev/null
+
+# The network provider double, for the test installer only.
+wine reg add "$appDefaults\\kmx-macros.exe\\DllOverrides" /v mpr /d native,builtin /f >/dev/null
+export KMX_MPR_JOURNAL="$(windows "$work/mpr.txt")"
+
+# What the simulated devices remember stays in this test's folder.
+export KMX_SIM_STATE="$(windows "$work/state.json")"
+
+# ---- The include's test installer ----
+makensis -V2 -DKIT="$src/nsis" -DDLL="$library" -DCLIENT="$client" \
+    -DMPR="$(windows "$bin/mpr.dll")" -DOUT="$work/kmx-macros.exe" \
+    -DRESULT="$(windows "$work/macros.txt")" -DKMX_BUFFER_SIZE=16 "$here/macros.nsi"
+start=$(date +%s%N)
+run=0
+wine "$work/kmx-macros.exe" || run=$?
+cat "$work/macros.txt" 2>/dev/null || true
+echo "test installer: exit $run, $(( ($(date +%s%N) - start) / 1000000 )) ms"
+[ "$run" -eq 0 ] || fail "the test installer stopped at step $run"
+
+expect_line() {  # FILE TEXT: a line of FILE is TEXT
+    grep -qxF -- "$2" "$1" 2>/dev/null || fail "$1 lacks: $2"
+}
+expect_value() {  # KEY VALUE TEXT [reg options]: the value's line ends in TEXT
+    local key="$1" value="$2" text="$3"
+    shift 3
+    query "$key" /v "$value" "$@" | grep -qF -- "$text" || fail "$key $value is not $text"
+}
+
+# The firewall double saw the rule and the removal, texts as given.
+expect_line "$work/firewall.txt" 'INetFwRule::put_ApplicationName("C:\Program Files (x86)\Kmx\kmxscan.exe")'
+expect_line "$work/firewall.txt" 'INetFwRule::put_Name("Kmx Scan, (test)")'
+expect_line "$work/firewall.txt" 'INetFwAuthorizedApplications::Remove("C:\Program Files (x86)\Kmx\kmxscan.exe")'
+# The preferences: "1", then "yes" for the other one.
+settings="$family\\Kmx\\Local\\nvkm\\Settings"
+expect_value "$settings" ProgramFirewallExceptionsEnabled 0x1 /reg:64
+expect_value "$settings" PeerToPeerFirewallExceptionsEnabled 0x0 /reg:64
+# The subnets, the registered ones and the one stored on the way of the port switch.
+expect_value "$family\\Kmx\\Shared\\Vlp3\\Settings\\Ruz" Search1 \
+    '10.20.0.0|1:255.255.0.0;192.0.2.0|1:255.255.255.0;</RemoteSubnets>' /reg:64
+# The printer: shared, then moved to the monitor's port.
+expect_value "$printer" 'Share Name' KitLaser
+expect_value "$printer" Port KITMON_1
+# The port monitor made KITMON_1 on the first of the two requests.
+expect_value "$monitor" Requests 0x2
+query "$monitor\\Ports\\KITMON_1" >/dev/null || fail "the monitor has no port KITMON_1"
+# The network provider was asked about three names, the computer's in lower case.
+expect_line "$work/mpr.txt" '\\kitpc\KitLaser|261|0,0,0,0|0'
+expect_line "$work/mpr.txt" '\\kitpc\KitFiles|261|0,0,0,0|0'
+expect_line "$work/mpr.txt" '\\\KitLaser|261|0,0,0,0|0'
+
+# ---- The example installer, silent, after the test installer ----
+rm -f "$work/firewall.txt"
+makensis -V2 -DKMX_LIBRARY_FILE="$library" -DKMX_CLIENT_FILE="$client" \
+    -DOUTFILE="$work/kmx-example.exe" -DPRINTER='Kmx Kit Laser' -DPRINTER_SHARE=KitShare \
+    -DREMOTE_SYSTEM=kitpc -DREMOTE_SHARE=KitLaser -DMONITOR_PORT=KITMON_1 -DOLD_PORT=KITMON_1 \
+    -DFIREWALL_PROGRAM='C:\Kmx\kmxscan.exe' "$src/nsis/example.nsi"
+start=$(date +%s%N)
+run=0
+wine "$work/kmx-example.exe" /S || run=$?
+echo "example installer: exit $run, $(( ($(date +%s%N) - start) / 1000000 )) ms," \
+    "$(stat -c %s "$work/kmx-example.exe") bytes"
+[ "$run" -eq 0 ] || fail "the example installer reports $run failed steps"
+expect_line "$work/firewall.txt" 'INetFwRule::put_ApplicationName("C:\Kmx\kmxscan.exe")'
+expect_value "$printer" 'Share Name' KitShare
+expect_value "$printer" Port '\\kitpc\KitLaser'
+expect_value "$family\\Kmx\\Shared\\Settings" HostInfo1 '<PcName>4b6d78506300</PcName>' /reg:64
+# Both installers unloaded the library, so NSIS could remove their $PLUGINSDIR.
+leftover=$(find "$WINEPREFIX/drive_c/users" -path '*Temp/ns*.tmp' 2>/dev/null | head -1)
+[ -z "$leftover" ] || fail "an installer left $leftover"
+
+# ---- The release folder ----
+KMX_BUILD_DIR="$build" "$src/scripts/package" --no-build "$work/package" >/dev/null
+shipped=("$(basename "$library")" Kmx.nsh example.nsi README.md)
+for f in "${shipped[@]}"; do
+    [ -f "$work/package/kmx-nsis-kit/$f" ] || fail "the package lacks $f"
+done
+[ ! -e "$work/package/kmx-nsis-kit/$(basename "$client")" ] || fail "the package holds the simulated client library"
+if command -v unzip >/dev/null && [ -f "$work/package/kmx-nsis-kit.zip" ]; then
+    listing="$(unzip -l "$work/package/kmx-nsis-kit.zip")"
+    for f in "${shipped[@]}"; do
+        grep -q "kmx-nsis-kit/$f\$" <<<"$listing" || fail "the zip lacks $f"
+    done
+fi
+
+[ "$status" -eq 0 ] && echo "NSIS kit: every answer as expected"
+exit "$status"
