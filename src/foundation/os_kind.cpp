@@ -2,33 +2,28 @@
 
 namespace kmx {
 
+namespace {
+
+struct Release {
+    std::uint32_t major, minor;
+    OsKind kind;
+};
+
+// The releases named by their numbers alone.
+constexpr Release kReleases[] = {
+    {4, 10, OsWin98},   {4, 90, OsWinMe},         {5, 0, OsWin2000}, {5, 1, OsWinXP},
+    {5, 2, OsWinServer2003}, {6, 0, OsWinVista}, {6, 1, OsWin7},
+};
+
+}  // namespace
+
 OsKind osKindOf(OsPlatform platform, std::uint32_t major, std::uint32_t minor) {
-    if (platform == OsPlatform::Windows9x && major == 4 && minor == 0) return OsWin95;
-    if (major == 4 && minor == 10) return OsWin98;
-    if (major == 4 && minor == 90) return OsWinMe;
-    if (platform == OsPlatform::Nt && major == 4 && minor == 0) return OsWinNT4;
-    if (major == 5) {
-        switch (minor) {
-            case 0:
-                return OsWin2000;
-            case 1:
-                return OsWinXP;
-            case 2:
-                return OsWinServer2003;
-            default:
-                return OsOther;
-        }
+    if (major == 4 && minor == 0) {
+        if (platform == OsPlatform::Windows9x) return OsWin95;
+        return platform == OsPlatform::Nt ? OsWinNT4 : OsOther;
     }
-    if (major == 6) {
-        switch (minor) {
-            case 0:
-                return OsWinVista;
-            case 1:
-                return OsWin7;
-            default:
-                return OsOther;
-        }
-    }
+    for (const Release& release : kReleases)
+        if (release.major == major && release.minor == minor) return release.kind;
     return OsOther;
 }
 
