@@ -33,7 +33,9 @@ void addRows(int count, int iterations) {
     static std::string sink;
     const auto list = std::make_shared<std::string>(addressOnly(count));
     addRow({"normaliseSubnetList (" + std::to_string(count) + " address-only entries)",
-            [list] { sink = kmx::normaliseSubnetList(*list, [](const std::string&) { return kMask; }); },
+            [list] {
+                sink = kmx::normaliseSubnetList(*list, [](const std::string&) { return kMask; });
+            },
             [list] { sink = onePass(*list); }, iterations, nullptr, nullptr});
 }
 

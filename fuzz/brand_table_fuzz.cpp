@@ -47,8 +47,8 @@ void checkLookup(const std::string& localId) {
     }
     KMX_FUZZ_CHECK(found == expected);
     for (const kmx::BrandEntry& entry : kmx::brandTable)
-        KMX_FUZZ_CHECK(kmx::brandCodeMatches(entry, id) == (length >= 2 &&
-                       kmx::asciiLower(std::string(id, 2)) == entry.code));
+        KMX_FUZZ_CHECK(kmx::brandCodeMatches(entry, id) ==
+                       (length >= 2 && kmx::asciiLower(std::string(id, 2)) == entry.code));
 
     // Only the first two characters count, in either case.
     KMX_FUZZ_CHECK(kmx::findBrand(kmx::asciiLower(id).c_str()) == found);

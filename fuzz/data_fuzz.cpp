@@ -26,7 +26,8 @@ void checkSame(const kmx::Data& data, const Model& model) {
     KMX_FUZZ_CHECK(data.readOffset() == model.read);
     KMX_FUZZ_CHECK((data.data() == nullptr) == model.bytes.empty());
     if (data.data())
-        KMX_FUZZ_CHECK(std::memcmp(data.data(), model.bytes.data() + model.read, model.unread()) == 0);
+        KMX_FUZZ_CHECK(std::memcmp(data.data(), model.bytes.data() + model.read, model.unread()) ==
+                       0);
     KMX_FUZZ_CHECK(data.getAuxCount() == model.aux && data.getTransferCount() == model.transfer);
 }
 
@@ -36,8 +37,8 @@ void append(Model& model, const std::uint8_t* bytes, std::size_t count) {
 
 // A second buffer with some of its bytes already read, as a datagram handed on would be.
 kmx::Data partlyRead(FuzzedDataProvider& input, std::vector<std::uint8_t>& unread) {
-    const std::vector<std::uint8_t> bytes = input.ConsumeBytes<std::uint8_t>(
-        input.ConsumeIntegralInRange<std::size_t>(0, 64));
+    const std::vector<std::uint8_t> bytes =
+        input.ConsumeBytes<std::uint8_t>(input.ConsumeIntegralInRange<std::size_t>(0, 64));
     kmx::Data other(bytes.empty() ? nullptr : bytes.data(), bytes.size());
     const unsigned skipped = input.ConsumeIntegralInRange<unsigned>(0, 70);
     other.skip(skipped, input.ConsumeBool());
@@ -49,8 +50,8 @@ kmx::Data partlyRead(FuzzedDataProvider& input, std::vector<std::uint8_t>& unrea
 void step(FuzzedDataProvider& input, kmx::Data& data, Model& model) {
     switch (input.ConsumeIntegralInRange(0, 8)) {
         case 0: {  // bytes at the end
-            const std::vector<std::uint8_t> bytes = input.ConsumeBytes<std::uint8_t>(
-                input.ConsumeIntegralInRange<std::size_t>(0, 300));
+            const std::vector<std::uint8_t> bytes =
+                input.ConsumeBytes<std::uint8_t>(input.ConsumeIntegralInRange<std::size_t>(0, 300));
             const std::uint8_t* end =
                 data.append(bytes.empty() ? nullptr : bytes.data(), bytes.size());
             append(model, bytes.data(), bytes.size());
@@ -67,9 +68,8 @@ void step(FuzzedDataProvider& input, kmx::Data& data, Model& model) {
         }
         case 2: {  // its own unread bytes (doubling: kept to a size worth checking)
             if (model.unread() > kDoublingLimit) break;
-            const std::vector<std::uint8_t> unread(model.bytes.begin() +
-                                                       static_cast<std::ptrdiff_t>(model.read),
-                                                   model.bytes.end());
+            const std::vector<std::uint8_t> unread(
+                model.bytes.begin() + static_cast<std::ptrdiff_t>(model.read), model.bytes.end());
             KMX_FUZZ_CHECK(data.append(data) == model.read);
             append(model, unread.data(), unread.size());
             break;
@@ -87,15 +87,15 @@ void step(FuzzedDataProvider& input, kmx::Data& data, Model& model) {
             break;
         }
         case 4: {  // the last bytes replaced and read again
-            const std::vector<std::uint8_t> bytes = input.ConsumeBytes<std::uint8_t>(
-                input.ConsumeIntegralInRange<std::size_t>(0, 300));
+            const std::vector<std::uint8_t> bytes =
+                input.ConsumeBytes<std::uint8_t>(input.ConsumeIntegralInRange<std::size_t>(0, 300));
             const auto count = static_cast<unsigned>(bytes.size());
             const bool fits = count <= model.unread();
             KMX_FUZZ_CHECK(data.overwriteTail(bytes.data(), count) == fits);
             if (fits) {
                 model.read = model.bytes.size() - count;
-                std::copy(bytes.begin(), bytes.end(), model.bytes.begin() +
-                                                          static_cast<std::ptrdiff_t>(model.read));
+                std::copy(bytes.begin(), bytes.end(),
+                          model.bytes.begin() + static_cast<std::ptrdiff_t>(model.read));
             }
             break;
         }
@@ -118,8 +118,8 @@ void step(FuzzedDataProvider& input, kmx::Data& data, Model& model) {
             break;
         }
         default: {  // a fresh buffer, null source included
-            const std::vector<std::uint8_t> bytes = input.ConsumeBytes<std::uint8_t>(
-                input.ConsumeIntegralInRange<std::size_t>(0, 64));
+            const std::vector<std::uint8_t> bytes =
+                input.ConsumeBytes<std::uint8_t>(input.ConsumeIntegralInRange<std::size_t>(0, 64));
             const bool null = input.ConsumeBool();
             data = kmx::Data(null ? nullptr : bytes.data(), bytes.size());
             model = Model();
@@ -137,6 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     kmx::Data data;
     Model model;
     checkSame(data, model);
-    for (int steps = 0; steps < 64 && input.remaining_bytes() > 0; ++steps) step(input, data, model);
+    for (int steps = 0; steps < 64 && input.remaining_bytes() > 0; ++steps)
+        step(input, data, model);
     return 0;
 }

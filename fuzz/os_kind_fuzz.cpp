@@ -21,8 +21,7 @@ const std::pair<std::uint32_t, std::uint32_t> kNumbers[] = {
 void checkKind(OsPlatform platform, std::uint32_t major, std::uint32_t minor) {
     const OsKind kind = kmx::osKindOf(platform, major, minor);
     KMX_FUZZ_CHECK(kind <= kmx::OsWin7);
-    if (kind != kmx::OsOther)
-        KMX_FUZZ_CHECK(kNumbers[kind] == std::make_pair(major, minor));
+    if (kind != kmx::OsOther) KMX_FUZZ_CHECK(kNumbers[kind] == std::make_pair(major, minor));
     if (kind == kmx::OsWin95) KMX_FUZZ_CHECK(platform == OsPlatform::Windows9x);
     if (kind == kmx::OsWinNT4) KMX_FUZZ_CHECK(platform == OsPlatform::Nt);
 
@@ -48,7 +47,8 @@ void checkOrder(OsPlatform platform, std::uint32_t major, std::uint32_t minor,
     const OsKind b = kmx::osKindOf(platform, otherMajor, otherMinor);
     if (a == kmx::OsOther || b == kmx::OsOther) return;
     if (platform == OsPlatform::Nt && (nineXRelease(a) || nineXRelease(b))) return;
-    KMX_FUZZ_CHECK((a < b) == (std::make_pair(major, minor) < std::make_pair(otherMajor, otherMinor)));
+    KMX_FUZZ_CHECK((a < b) ==
+                   (std::make_pair(major, minor) < std::make_pair(otherMajor, otherMinor)));
 }
 
 }  // namespace

@@ -43,8 +43,10 @@ void checkMasks(std::uint32_t address, std::uint32_t routeMask) {
 
     const std::uint32_t classful = kmx::classfulMask(address);
     const unsigned top = address >> 28;
-    KMX_FUZZ_CHECK(classful == (top < 8 ? 0xFF000000u : top < 12 ? 0xFFFF0000u
-                                : top < 14 ? 0xFFFFFF00u : 0u));
+    KMX_FUZZ_CHECK(classful == (top < 8    ? 0xFF000000u
+                                : top < 12 ? 0xFFFF0000u
+                                : top < 14 ? 0xFFFFFF00u
+                                           : 0u));
     const std::uint32_t combined = kmx::combinedSubnetMask(address, routeMask);
     KMX_FUZZ_CHECK((combined & classful) == classful && (combined & routeMask) == routeMask);
     if (contiguous(routeMask)) KMX_FUZZ_CHECK(combined == std::max(classful, routeMask));

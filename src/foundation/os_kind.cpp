@@ -11,7 +11,7 @@ struct Release {
 
 // The releases named by their numbers alone.
 constexpr Release kReleases[] = {
-    {4, 10, OsWin98},   {4, 90, OsWinMe},         {5, 0, OsWin2000}, {5, 1, OsWinXP},
+    {4, 10, OsWin98},        {4, 90, OsWinMe},   {5, 0, OsWin2000}, {5, 1, OsWinXP},
     {5, 2, OsWinServer2003}, {6, 0, OsWinVista}, {6, 1, OsWin7},
 };
 
