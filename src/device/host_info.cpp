@@ -5,7 +5,6 @@
 #include "comm/kmx_client.h"
 #include "contract/output_buffer.h"
 #include "contract/return_codes.h"
-#include "contract/tagged.h"
 #include "device/device_port.h"
 #include "foundation/exception.h"
 #include "foundation/unique.h"
@@ -19,7 +18,6 @@ namespace {
 
 const char kRecordValue[] = "HostInfo1";
 const char kPinValue[] = "DefaultPinNumber";
-constexpr std::size_t kNameCharacters = 14;
 
 // The key that holds the record: Shared scope + "Settings", created when missing.
 RegistryKey64 openRecordKey(HMODULE ownModule) {
@@ -116,31 +114,6 @@ private:
 
 }  // namespace
 
-std::string hexEncode(const std::string& text) {
-    static const char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned char c : text + std::string(1, '\0')) {
-        hex += digits[c >> 4];
-        hex += digits[c & 15];
-    }
-    return hex;
-}
-
-std::string defaultHostInfo(const std::string& name, unsigned codePage, const std::string& pin) {
-    std::string record;
-    setTag(record, "PcName", hexEncode(name.substr(0, kNameCharacters)));
-    setTag(record, "CodePage", std::to_string(codePage));
-    setTag(record, "PinNumber", pin);
-    return record;
-}
-
-bool isFourDigitPin(const std::string& pin) {
-    if (pin.size() != 4) return false;
-    for (char c : pin)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
 int getScannerHostInfo(HMODULE ownModule, char* buffer, std::uint32_t size, std::uint32_t* length) {
     if (!buffer || !length || lengthInsideBuffer(buffer, size, length))
         return ERROR_INVALID_PARAMETER;
@@ -155,15 +128,10 @@ int getScannerHostInfo(HMODULE ownModule, char* buffer, std::uint32_t size, std:
 
 int setScannerHostInfo(HMODULE ownModule, const char* params) {
     if (!params) return ERROR_INVALID_PARAMETER;
-    std::string ignored;
-    for (const char* tag : {"PcName", "PinNumber", "CodePage"})
-        if (!getTag(params, tag, ignored)) return ERROR_INVALID_PARAMETER;
+    std::string record, port;
+    if (!splitHostInfoParams(params, record, port)) return ERROR_INVALID_PARAMETER;
 
     RegistryKey64 key = openRecordKey(ownModule);
-    std::string port;
-    getTag(params, "PORTNAME", port);
-    std::string record = params;
-    removeTag(record, "PORTNAME");
     RecordRollback rollback(key);
     key.setValue(kRecordValue, record);
 

@@ -8,19 +8,9 @@
 #include <cstdint>
 #include <string>
 
+#include "device/host_info_record.h"
+
 namespace kmx {
-
-constexpr char kDefaultPin[] = "6913";
-
-// Every byte, then one terminating zero byte, as two lower-case hex digits each.
-std::string hexEncode(const std::string& text);
-// The record made on first use: <PcName>hex of the name's first 14 characters</PcName>
-// <CodePage>..</CodePage><PinNumber>..</PinNumber>.
-std::string defaultHostInfo(const std::string& computerName, unsigned codePage,
-                            const std::string& pin);
-// The PIN of new records: the "DefaultPinNumber" text of the Shared "Settings" key when it is
-// exactly four decimal digits, else 6913.
-bool isFourDigitPin(const std::string& pin);
 
 int getScannerHostInfo(HMODULE ownModule, char* buffer, std::uint32_t size, std::uint32_t* length);
 int setScannerHostInfo(HMODULE ownModule, const char* params);

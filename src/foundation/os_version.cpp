@@ -95,35 +95,10 @@ std::uint16_t OsVersion::servicePackMajor() const {
 
 OsKind OsVersion::osKind() const {
     const DWORD platform = record_.dwPlatformId;
-    const DWORD major = record_.dwMajorVersion;
-    const DWORD minor = record_.dwMinorVersion;
-    if (platform == kPlatform9x && major == 4 && minor == 0) return OsWin95;
-    if (major == 4 && minor == 10) return OsWin98;
-    if (major == 4 && minor == 90) return OsWinMe;
-    if (platform == kPlatformNt && major == 4 && minor == 0) return OsWinNT4;
-    if (major == 5) {
-        switch (minor) {
-            case 0:
-                return OsWin2000;
-            case 1:
-                return OsWinXP;
-            case 2:
-                return OsWinServer2003;
-            default:
-                return OsOther;
-        }
-    }
-    if (major == 6) {
-        switch (minor) {
-            case 0:
-                return OsWinVista;
-            case 1:
-                return OsWin7;
-            default:
-                return OsOther;
-        }
-    }
-    return OsOther;
+    const OsPlatform family = platform == kPlatform9x   ? OsPlatform::Windows9x
+                              : platform == kPlatformNt ? OsPlatform::Nt
+                                                        : OsPlatform::Other;
+    return osKindOf(family, record_.dwMajorVersion, record_.dwMinorVersion);
 }
 
 namespace {

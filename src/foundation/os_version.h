@@ -6,20 +6,9 @@
 
 #include <cstdint>
 
-namespace kmx {
+#include "foundation/os_kind.h"
 
-enum OsKind : std::uint32_t {
-    OsOther = 0,
-    OsWin95 = 1,
-    OsWin98 = 2,
-    OsWinMe = 3,
-    OsWinNT4 = 4,
-    OsWin2000 = 5,
-    OsWinXP = 6,
-    OsWinServer2003 = 7,
-    OsWinVista = 8,
-    OsWin7 = 9,
-};
+namespace kmx {
 
 class Exception;
 

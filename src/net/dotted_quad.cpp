@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "net/ip_library.h"
-
 namespace kmx {
 
 std::uint32_t classfulMask(std::uint32_t address) {
@@ -18,11 +16,6 @@ std::string formatDottedQuad(std::uint32_t address) {
     std::snprintf(text, sizeof text, "%u.%u.%u.%u", address >> 24, (address >> 16) & 0xFF,
                   (address >> 8) & 0xFF, address & 0xFF);
     return text;
-}
-
-std::uint32_t parseDottedQuad(const std::string& text) {
-    IpLibrary& ip = IpLibrary::instance();
-    return ip.ntohl(ip.inet_addr(text.c_str()));
 }
 
 }  // namespace kmx

@@ -6,6 +6,7 @@
 // nothing is trimmed, checked or de-duplicated.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -22,7 +23,10 @@ std::string normaliseSubnetList(const std::string& list, MaskFor&& maskFor) {
     added.reserve(list.size() + list.size() / 2);
     std::size_t start = 0;
     for (std::size_t end; (end = list.find(';', start)) != std::string::npos; start = end + 1) {
-        const std::size_t colon = list.find(':', start);
+        // The colon is looked for inside the entry only: searching on to the end of the list
+        // for every address-only entry would make a long list of them quadratic.
+        const std::size_t colon = static_cast<std::size_t>(
+            std::find(list.begin() + start, list.begin() + end, ':') - list.begin());
         if (colon < end) {
             added.append(list, start, colon - start)
                 .append("|1")

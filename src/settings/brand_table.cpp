@@ -1,5 +1,7 @@
 #include "settings/brand_table.h"
 
+#include "foundation/ascii.h"
+
 namespace kmx {
 
 const BrandEntry brandTable[kBrandCount] = {
@@ -12,5 +14,16 @@ const BrandEntry brandTable[kBrandCount] = {
     {"ki", "Kestimar Labs", 1, "Kestimar"},      {"lu", "Luvrenne Color", 0, "Luvrenne"},
     {"wy", "Wyndapple Digital", 1, "Wyndapple"}, {"zo", "Zorrimund", 0, "Zorrimund"},
 };
+
+bool brandCodeMatches(const BrandEntry& entry, const char* localId) {
+    return asciiLower(localId[0]) == asciiLower(entry.code[0]) && localId[0] &&
+           asciiLower(localId[1]) == asciiLower(entry.code[1]);
+}
+
+const BrandEntry* findBrand(const char* localId) {
+    for (const BrandEntry& entry : brandTable)
+        if (brandCodeMatches(entry, localId)) return &entry;
+    return nullptr;
+}
 
 }  // namespace kmx

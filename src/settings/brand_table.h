@@ -22,4 +22,10 @@ extern const BrandEntry brandTable[kBrandCount];
 // The family key when no entry matches.
 constexpr char kFallbackFamilyKey[] = "Norvane Tools";
 
+// Whether the entry's code is the first two characters of `localId` (a NUL-terminated text),
+// A-Z and a-z counting as the same. A text shorter than two characters matches nothing.
+bool brandCodeMatches(const BrandEntry& entry, const char* localId);
+// The first entry whose code matches `localId`, or null.
+const BrandEntry* findBrand(const char* localId);
+
 }  // namespace kmx

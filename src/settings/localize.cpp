@@ -17,12 +17,6 @@ namespace {
 constexpr int kPathBytes = 260;
 const char kTemporaryKey[] = "Software\\NorvaneTemp\\temp";
 
-// Whether an entry's code is the local id's first two characters, ignoring ASCII case.
-bool codeMatches(const BrandEntry& entry, const char* localId) {
-    return asciiLower(localId[0]) == asciiLower(entry.code[0]) && localId[0] &&
-           asciiLower(localId[1]) == asciiLower(entry.code[1]);
-}
-
 CriticalSection& creationLock() {
     static CriticalSection section;  // made at library load, with the other statics
     return section;
@@ -58,11 +52,9 @@ int GetBrandKey(HMODULE module, char* out) {
     char localId[kPathBytes] = {};
     if (!GetLocalId(module, localId)) return 0;
     std::strcpy(out, "Software\\");
-    for (const BrandEntry& entry : brandTable) {
-        if (codeMatches(entry, localId)) {
-            std::strcat(out, entry.familyKey);
-            return 1;
-        }
+    if (const BrandEntry* entry = findBrand(localId)) {
+        std::strcat(out, entry->familyKey);
+        return 1;
     }
     std::strcat(out, kFallbackFamilyKey);
     return 0;
@@ -96,7 +88,7 @@ int IsLaserFamily(HMODULE module) {
     char localId[kPathBytes] = {};
     if (!GetLocalId(module, localId)) return 0;
     for (const BrandEntry& entry : brandTable)
-        if (codeMatches(entry, localId) && entry.laserFamily != 0) return 1;
+        if (brandCodeMatches(entry, localId) && entry.laserFamily != 0) return 1;
     return 0;
 }
 

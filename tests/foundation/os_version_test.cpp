@@ -50,6 +50,9 @@ const KindRow kKindTable[] = {
     // 9x never counts as 2000 or later, whatever its numbers say.
     {1, 5, 0, 0, kmx::OsWin2000, false, false, false, false},
     {1, 6, 0, 0, kmx::OsWinVista, false, false, false, false},
+    // A record of neither family (Win32s) is named by its numbers, and 4.0 is neither 95 nor NT.
+    {0, 4, 0, 0, kmx::OsOther, false, false, false, false},
+    {0, 4, 10, 0, kmx::OsWin98, false, false, false, false},
 };
 
 TEST(OsVersionTest, KindAndPredicatesFollowTheRecord) {

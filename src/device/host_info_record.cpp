@@ -1,0 +1,47 @@
+#include "device/host_info_record.h"
+
+#include "contract/tagged.h"
+
+namespace kmx {
+
+namespace {
+constexpr std::size_t kNameCharacters = 14;
+}  // namespace
+
+std::string hexEncode(const std::string& text) {
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char c : text + std::string(1, '\0')) {
+        hex += digits[c >> 4];
+        hex += digits[c & 15];
+    }
+    return hex;
+}
+
+std::string defaultHostInfo(const std::string& name, unsigned codePage, const std::string& pin) {
+    std::string record;
+    setTag(record, "PcName", hexEncode(name.substr(0, kNameCharacters)));
+    setTag(record, "CodePage", std::to_string(codePage));
+    setTag(record, "PinNumber", pin);
+    return record;
+}
+
+bool isFourDigitPin(const std::string& pin) {
+    if (pin.size() != 4) return false;
+    for (char c : pin)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+bool splitHostInfoParams(const std::string& params, std::string& record, std::string& port) {
+    std::string ignored;
+    for (const char* tag : {"PcName", "PinNumber", "CodePage"})
+        if (!getTag(params, tag, ignored)) return false;
+    port.clear();
+    getTag(params, "PORTNAME", port);
+    record = params;
+    removeTag(record, "PORTNAME");
+    return true;
+}
+
+}  // namespace kmx
