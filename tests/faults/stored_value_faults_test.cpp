@@ -24,13 +24,13 @@ using kmxtest::faults::RawValue;
 using kmxtest::faults::readRaw;
 using kmxtest::faults::writeRaw;
 
-// "wy": the Wyndapple Digital family, this test program's alone.
-const char kLibrary[] = "wyvalinst.dll";
-const std::string kFamily = "Software\\Wyndapple Digital";
+// "fe": the Fenwhistle Devices family, this test program's alone.
+const char kLibrary[] = "fevalinst.dll";
+const std::string kFamily = "Software\\Fenwhistle Devices";
 const std::string kShared = kFamily + "\\Kmx\\Shared\\";
 const std::string kSharedSettings = kShared + "Settings";
 const std::string kSearchKey = kShared + "Vlp3\\Settings\\Ruz";
-const std::string kTransportKey = kFamily + "\\Kmx\\Local\\wyva\\Transports\\Network";
+const std::string kTransportKey = kFamily + "\\Kmx\\Local\\feva\\Transports\\Network";
 const char kNewRecord[] = "<PcName>6e00</PcName><PinNumber>1</PinNumber><CodePage>1</CodePage>";
 
 class StoredValueFaultTest : public ::testing::Test {
@@ -153,7 +153,7 @@ TEST_F(StoredValueFaultTest, NetworkTransportNames) {
 // The firewall preferences are only written, never read: a value of any type or size is
 // replaced by the REG_DWORD the call was asked for.
 TEST_F(StoredValueFaultTest, FirewallPreferencesReplaceWhateverWasStored) {
-    const std::string key = kFamily + "\\Kmx\\Local\\wyva\\Settings";
+    const std::string key = kFamily + "\\Kmx\\Local\\feva\\Settings";
     for (const Malformed& m : malformations("1")) {
         SCOPED_TRACE(m.what);
         store(key, "ProgramFirewallExceptionsEnabled", m);
@@ -173,8 +173,8 @@ TEST_F(StoredValueFaultTest, FirewallPreferencesReplaceWhateverWasStored) {
 // value of another type or size and 234 for one too large for four bytes; the value is kept.
 TEST(StoredNumberFaultTest, OnlyAFourByteDwordIsANumber) {
     kmxtest::faults::removeTree(kFamily);
-    const std::string key = kFamily + "\\Kmx\\Local\\wyva\\Settings";
-    kmx::BasicSettings64 store(kFamily + "\\Kmx", "wyva", HKEY_LOCAL_MACHINE);
+    const std::string key = kFamily + "\\Kmx\\Local\\feva\\Settings";
+    kmx::BasicSettings64 store(kFamily + "\\Kmx", "feva", HKEY_LOCAL_MACHINE);
     const struct {
         const char* what;
         DWORD type;
