@@ -155,7 +155,7 @@ leftover=$(find "$WINEPREFIX/drive_c/users" -path '*Temp/ns*.tmp' 2>/dev/null | 
 
 # ---- The release folder ----
 KMX_BUILD_DIR="$build" "$src/scripts/package" --no-build "$work/package" >/dev/null
-shipped=("$(basename "$library")" Kmx.nsh example.nsi README.md)
+shipped=("$(basename "$library")" Kmx.nsh example.nsi README.md docs/exports.md)
 for f in "${shipped[@]}"; do
     [ -f "$work/package/kmx-nsis-kit/$f" ] || fail "the package lacks $f"
 done
