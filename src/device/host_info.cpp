@@ -10,6 +10,7 @@
 #include "foundation/exception.h"
 #include "foundation/unique.h"
 #include "settings/localize.h"
+#include "settings/record_lock.h"
 #include "settings/registry_key64.h"
 #include "settings/settings.h"
 
@@ -21,11 +22,15 @@ const char kRecordValue[] = "HostInfo1";
 const char kPinValue[] = "DefaultPinNumber";
 constexpr std::size_t kNameCharacters = 14;
 
-// The key that holds the record: Shared scope + "Settings", created when missing.
-RegistryKey64 openRecordKey(HMODULE ownModule) {
+// The key that holds the record: Shared scope + "Settings".
+std::string recordKeyPath(HMODULE ownModule) {
     Localize::createInstance(ownModule);
-    return RegistryKey64(Localize::getInstance()->getScopeKey(Shared) + "Settings", true,
-                         HKEY_LOCAL_MACHINE, kKeyWriteAccess);
+    return Localize::getInstance()->getScopeKey(Shared) + "Settings";
+}
+
+// Created when missing.
+RegistryKey64 openRecordKey(const std::string& keyPath) {
+    return RegistryKey64(keyPath, true, HKEY_LOCAL_MACHINE, kKeyWriteAccess);
 }
 
 std::string configuredPin(RegistryKey64& key) {
@@ -61,13 +66,19 @@ int __cdecl collectHostInfoDevice(int, int deviceId) {
     return 0;
 }
 
-// The record as it was before a set, put back unless the new one is kept: on the failure paths
-// and when anything raises in between. Without a previous record the value is deleted, so that
-// the next get builds the default again rather than handing scanners an empty name.
+// Stores a new record and remembers the one before it, put back unless the new one is kept: on
+// the failure paths and when anything raises in between. Without a previous record the value is
+// deleted, so that the next get builds the default again rather than handing scanners an empty
+// name. Storing and putting back each hold the record's lock, but not the scanners' answers in
+// between: another installer may store its own record meanwhile, and that one is never replaced
+// by this call's previous record.
 class RecordRollback {
 public:
-    explicit RecordRollback(RegistryKey64& key) : key(key) {
+    RecordRollback(const std::string& keyPath, RegistryKey64& key, const std::string& record)
+        : keyPath(keyPath), key(key), written(record) {
+        RecordLock lock(keyPath, kRecordValue);
         hadRecord = key.getValue(kRecordValue, previous);
+        key.setValue(kRecordValue, written);
     }
     RecordRollback(const RecordRollback&) = delete;
     RecordRollback& operator=(const RecordRollback&) = delete;
@@ -92,12 +103,17 @@ public:
 
 private:
     void putBack() {
+        RecordLock lock(keyPath, kRecordValue);
+        std::string current;
+        if (!key.getValue(kRecordValue, current) || current != written) return;
         if (hadRecord)
             key.setValue(kRecordValue, previous);
         else
             key.deleteValue(kRecordValue);
     }
+    const std::string& keyPath;
     RegistryKey64& key;
+    const std::string written;
     std::string previous;
     bool hadRecord = false;
     bool armed = true;
@@ -132,8 +148,11 @@ bool isFourDigitPin(const std::string& pin) {
 
 int getScannerHostInfo(HMODULE ownModule, char* buffer, std::uint32_t size, std::uint32_t* length) {
     if (!buffer || !length) return ERROR_INVALID_PARAMETER;
-    RegistryKey64 key = openRecordKey(ownModule);
+    const std::string keyPath = recordKeyPath(ownModule);
+    RegistryKey64 key = openRecordKey(keyPath);
     std::string record;
+    // A record another installer stores between the look and the default's write must stand.
+    RecordLock lock(keyPath, kRecordValue);
     if (!key.getValue(kRecordValue, record)) {
         record = defaultHostInfo(computerName(), ::GetACP(), configuredPin(key));
         key.setValue(kRecordValue, record);
@@ -147,13 +166,13 @@ int setScannerHostInfo(HMODULE ownModule, const char* params) {
     for (const char* tag : {"PcName", "PinNumber", "CodePage"})
         if (!getTag(params, tag, ignored)) return ERROR_INVALID_PARAMETER;
 
-    RegistryKey64 key = openRecordKey(ownModule);
+    const std::string keyPath = recordKeyPath(ownModule);
+    RegistryKey64 key = openRecordKey(keyPath);
     std::string port;
     getTag(params, "PORTNAME", port);
     std::string record = params;
     removeTag(record, "PORTNAME");
-    RecordRollback rollback(key);
-    key.setValue(kRecordValue, record);
+    RecordRollback rollback(keyPath, key, record);
 
     KmxClient client(ownModule, "", 0);
     if (!port.empty()) {
