@@ -119,6 +119,13 @@ Call paramsOut(const kmxtest::LoadedLibrary& library, const char* name, std::str
     };
 }
 
+// The preparation of a device query of the simulated device.
+std::function<Call(Scene&, const kmxtest::LoadedLibrary&)> deviceQuery(const char* name) {
+    return [name](Scene&, const kmxtest::LoadedLibrary& library) {
+        return paramsOut(library, name, kDevice);
+    };
+}
+
 Call none(const kmxtest::LoadedLibrary& library, const char* name) {
     const auto fn = library.get<int(__cdecl*)()>(name);
     return [fn](int) { return fn(); };
@@ -169,14 +176,8 @@ const ExportCase kCases[] = {
                        "<KMXNETWORKEXCEPTION>1</KMXNETWORKEXCEPTION><KMXP2PEXCEPTION>0</"
                        "KMXP2PEXCEPTION>");
      }},
-    {"GetDeviceFriendlyNameKmx", 0,
-     [](Scene&, const kmxtest::LoadedLibrary& library) {
-         return paramsOut(library, "GetDeviceFriendlyNameKmx", kDevice);
-     }},
-    {"GetINAInfoKmx", 0,
-     [](Scene&, const kmxtest::LoadedLibrary& library) {
-         return paramsOut(library, "GetINAInfoKmx", kDevice);
-     }},
+    {"GetDeviceFriendlyNameKmx", 0, deviceQuery("GetDeviceFriendlyNameKmx")},
+    {"GetINAInfoKmx", 0, deviceQuery("GetINAInfoKmx")},
     {"GetScannerHostInfoKmx", 0,
      [](Scene&, const kmxtest::LoadedLibrary& library) {
          const auto fn = library.get<kmxtest::OutFn>("GetScannerHostInfoKmx");
@@ -186,14 +187,8 @@ const ExportCase kCases[] = {
              return fn(out, sizeof out, &length);
          });
      }},
-    {"GetSupportedUnicodeKmx", 0,
-     [](Scene&, const kmxtest::LoadedLibrary& library) {
-         return paramsOut(library, "GetSupportedUnicodeKmx", kDevice);
-     }},
-    {"GetWirelessMedallionStateKmx", 0,
-     [](Scene&, const kmxtest::LoadedLibrary& library) {
-         return paramsOut(library, "GetWirelessMedallionStateKmx", kDevice);
-     }},
+    {"GetSupportedUnicodeKmx", 0, deviceQuery("GetSupportedUnicodeKmx")},
+    {"GetWirelessMedallionStateKmx", 0, deviceQuery("GetWirelessMedallionStateKmx")},
     {"Initialize", 0,
      [](Scene&, const kmxtest::LoadedLibrary& library) { return none(library, "Initialize"); }},
     {"RegisterRemoteSubnetsKmx", 0,

@@ -11,14 +11,14 @@
 
 namespace kmxtest {
 
-namespace {
-
 int countFreeTlsSlots() {
     std::vector<DWORD> taken;
     for (DWORD index; (index = ::TlsAlloc()) != TLS_OUT_OF_INDEXES;) taken.push_back(index);
     for (DWORD index : taken) ::TlsFree(index);
     return static_cast<int>(taken.size());
 }
+
+namespace {
 
 // Wine's GetProcessHandleCount answers 0; a new handle takes the lowest free slot instead.
 std::intptr_t freshHandleValue() {

@@ -19,6 +19,8 @@ struct Footprint {
 };
 
 Footprint measure();
+// How many times TlsAlloc succeeds (the slots are freed again).
+int countFreeTlsSlots();
 
 // Within a small bound of `before`, heap bytes within that bound plus `wineHeapBytes` (what Wine
 // itself was seen to keep for the same platform calls); prints both.
