@@ -84,7 +84,8 @@ struct ExportCase {
 };
 
 // The test printer's level-2 record read, changed by `change` and written back, as the export
-// does. Wine's SetPrinterA keeps some 160 to 190 bytes of heap for every record it is given.
+// does. Wine's SetPrinterA keeps some 160 to 190 bytes of heap for every record it is given, and
+// the address space they fill.
 Call setPrinterRecord(std::function<void(PRINTER_INFO_2A&, int)> change) {
     return [change](int i) {
         kmx::UniquePrinter owner;
@@ -284,17 +285,21 @@ void expectExportCallsFlat(const ExportCase& c, const char* libraryName = kLibra
         Scene scene;
         const Call call = c.prepare(scene, *library);
         ASSERT_FALSE(::testing::Test::HasFailure());
-        std::int64_t wineHeapBytes = 0;
+        kmxtest::Footprint wine = {};
         if (c.platform) {
             for (int i = 0; i < 5; ++i) c.platform(i);
-            const std::int64_t before = kmxtest::measure().heapBytes;
+            const kmxtest::Footprint before = kmxtest::measure();
             for (int i = 0; i < callCount(); ++i) ASSERT_EQ(0, c.platform(i)) << i;
-            wineHeapBytes = kmxtest::measure().heapBytes - before;
-            std::printf("the platform calls alone: heap in use +%lld bytes\n",
-                        static_cast<long long>(wineHeapBytes));
+            const kmxtest::Footprint after = kmxtest::measure();
+            wine.addressSpaceKb = after.addressSpaceKb - before.addressSpaceKb;
+            wine.heapBytes = after.heapBytes - before.heapBytes;
+            std::printf("the platform calls alone: address space +%lld KB, heap in use +%lld "
+                        "bytes\n",
+                        static_cast<long long>(wine.addressSpaceKb),
+                        static_cast<long long>(wine.heapBytes));
         }
         kmxtest::expectFlatOver(
-            5, callCount(), [&](int i) { ASSERT_EQ(c.expected, call(i)) << i; }, wineHeapBytes);
+            5, callCount(), [&](int i) { ASSERT_EQ(c.expected, call(i)) << i; }, wine);
     }
     cleanBrand();
 }

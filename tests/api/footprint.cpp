@@ -64,11 +64,11 @@ Footprint measure() {
 // Before the run-time released its per-module resources, a cycle or a call cost up to a TLS
 // slot, two to seven semaphores and 19 KB or more of heap: thousands of them show far beyond
 // these bounds.
-void expectFlat(const Footprint& before, const Footprint& after, std::int64_t wineHeapBytes) {
+void expectFlat(const Footprint& before, const Footprint& after, const Footprint& wine) {
     EXPECT_GE(after.freeTlsSlots, before.freeTlsSlots - 2);
     EXPECT_LE(after.handles, before.handles + 4 * 8);  // handle values step by 4
-    EXPECT_LE(after.addressSpaceKb, before.addressSpaceKb + 1024);
-    EXPECT_LE(after.heapBytes, before.heapBytes + 64 * 1024 + wineHeapBytes);
+    EXPECT_LE(after.addressSpaceKb, before.addressSpaceKb + 1024 + wine.addressSpaceKb);
+    EXPECT_LE(after.heapBytes, before.heapBytes + 64 * 1024 + wine.heapBytes);
     EXPECT_EQ(after.modules, before.modules);
     std::printf("TLS slots free %d -> %d, fresh handle %d -> %d, address space %lld -> %lld KB, "
                 "heap in use %lld -> %lld bytes, modules %d -> %d\n",

@@ -22,18 +22,18 @@ Footprint measure();
 // How many times TlsAlloc succeeds (the slots are freed again).
 int countFreeTlsSlots();
 
-// Within a small bound of `before`, heap bytes within that bound plus `wineHeapBytes` (what Wine
-// itself was seen to keep for the same platform calls); prints both.
-void expectFlat(const Footprint& before, const Footprint& after, std::int64_t wineHeapBytes = 0);
+// Within a small bound of `before`; heap bytes and address space within that bound plus what
+// `wine` says Wine itself was seen to keep for the same platform calls. Prints both.
+void expectFlat(const Footprint& before, const Footprint& after, const Footprint& wine = {});
 
 // `step(i)` `warmUp` times, then `count` times between two measurements (fewer once a step
 // failed).
 template <class Step>
-void expectFlatOver(int warmUp, int count, Step&& step, std::int64_t wineHeapBytes = 0) {
+void expectFlatOver(int warmUp, int count, Step&& step, const Footprint& wine = {}) {
     for (int i = 0; i < warmUp; ++i) step(i);
     const Footprint before = measure();
     for (int i = 0; i < count && !::testing::Test::HasFailure(); ++i) step(i);
-    expectFlat(before, measure(), wineHeapBytes);
+    expectFlat(before, measure(), wine);
 }
 
 }  // namespace kmxtest
