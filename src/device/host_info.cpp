@@ -9,6 +9,7 @@
 #include "foundation/exception.h"
 #include "foundation/unique.h"
 #include "settings/localize.h"
+#include "settings/record_lock.h"
 #include "settings/registry_key64.h"
 #include "settings/settings.h"
 
@@ -19,11 +20,15 @@ namespace {
 const char kRecordValue[] = "HostInfo1";
 const char kPinValue[] = "DefaultPinNumber";
 
-// The key that holds the record: Shared scope + "Settings", created when missing.
-RegistryKey64 openRecordKey(HMODULE ownModule) {
+// The key that holds the record: Shared scope + "Settings".
+std::string recordKeyPath(HMODULE ownModule) {
     Localize::createInstance(ownModule);
-    return RegistryKey64(Localize::getInstance()->getScopeKey(Shared) + "Settings", true,
-                         HKEY_LOCAL_MACHINE, kKeyWriteAccess);
+    return Localize::getInstance()->getScopeKey(Shared) + "Settings";
+}
+
+// Created when missing.
+RegistryKey64 openRecordKey(const std::string& keyPath) {
+    return RegistryKey64(keyPath, true, HKEY_LOCAL_MACHINE, kKeyWriteAccess);
 }
 
 std::string configuredPin(RegistryKey64& key) {
@@ -66,17 +71,22 @@ int enumerateHids(KmxClient& client, const std::string& transport, std::vector<i
     return client.enumHids(transport.c_str(), 0, &collectHostInfoDevice);
 }
 
-// The record as it was before a set, put back unless the new one is kept: on the failure paths
-// and when anything raises in between. Without a previous record the value is deleted, so that
-// the next get builds the default again rather than handing scanners an empty name.
+// Stores a new record and remembers the one before it, put back unless the new one is kept: on
+// the failure paths and when anything raises in between. Without a previous record the value is
+// deleted, so that the next get builds the default again rather than handing scanners an empty
+// name. The previous record is kept byte for byte, so that a failed set leaves it exactly as it
+// was (REG_EXPAND_SZ, no terminating zero, text after a zero). Storing and putting back each hold
+// the record's lock, but not the scanners' answers in between: another installer may store its
+// own record meanwhile, and that one is never replaced by this call's previous record.
 class RecordRollback {
 public:
-    // A stored record that is not text raises (13) before anything is written. The record is
-    // kept byte for byte, so that a failed set leaves it exactly as it was (REG_EXPAND_SZ, no
-    // terminating zero, text after a zero).
-    explicit RecordRollback(RegistryKey64& key) : key(key) {
+    // A stored record that is not text raises (13) before anything is written.
+    RecordRollback(const std::string& keyPath, RegistryKey64& key, const std::string& record)
+        : keyPath(keyPath), key(key), written(record) {
+        RecordLock lock(keyPath, kRecordValue);
         std::string text;
         hadRecord = key.getValue(kRecordValue, text) && key.getRaw(kRecordValue, previous);
+        key.setValue(kRecordValue, written);
     }
     RecordRollback(const RecordRollback&) = delete;
     RecordRollback& operator=(const RecordRollback&) = delete;
@@ -101,12 +111,17 @@ public:
 
 private:
     void putBack() {
+        RecordLock lock(keyPath, kRecordValue);
+        std::string current;
+        if (!key.getValue(kRecordValue, current) || current != written) return;
         if (hadRecord)
             key.setRaw(kRecordValue, previous);
         else
             key.deleteValue(kRecordValue);
     }
+    const std::string& keyPath;
     RegistryKey64& key;
+    const std::string written;
     RegistryKey64::RawValue previous;
     bool hadRecord = false;
     bool armed = true;
@@ -117,8 +132,11 @@ private:
 int getScannerHostInfo(HMODULE ownModule, char* buffer, std::uint32_t size, std::uint32_t* length) {
     if (!buffer || !length || lengthInsideBuffer(buffer, size, length))
         return ERROR_INVALID_PARAMETER;
-    RegistryKey64 key = openRecordKey(ownModule);
+    const std::string keyPath = recordKeyPath(ownModule);
+    RegistryKey64 key = openRecordKey(keyPath);
     std::string record;
+    // A record another installer stores between the look and the default's write must stand.
+    RecordLock lock(keyPath, kRecordValue);
     if (!key.getValue(kRecordValue, record)) {
         record = defaultHostInfo(computerName(), ::GetACP(), configuredPin(key));
         key.setValue(kRecordValue, record);
@@ -131,9 +149,9 @@ int setScannerHostInfo(HMODULE ownModule, const char* params) {
     std::string record, port;
     if (!splitHostInfoParams(params, record, port)) return ERROR_INVALID_PARAMETER;
 
-    RegistryKey64 key = openRecordKey(ownModule);
-    RecordRollback rollback(key);
-    key.setValue(kRecordValue, record);
+    const std::string keyPath = recordKeyPath(ownModule);
+    RegistryKey64 key = openRecordKey(keyPath);
+    RecordRollback rollback(keyPath, key, record);
 
     KmxClient client(ownModule, "", 0);
     if (!port.empty()) {

@@ -3,6 +3,7 @@
 #include "net/subnet_entries.h"
 #include "settings/basic_settings64.h"
 #include "settings/localize.h"
+#include "settings/record_lock.h"
 #include "settings/registry_key64.h"
 
 namespace kmx {
@@ -13,8 +14,9 @@ const char kSearchValue[] = "Search1";
 }  // namespace
 
 void appendRemoteSubnets(const std::string& entries) {
-    RegistryKey64 key(Localize::getInstance()->getScopeKey(Shared) + kSearchKey, true,
-                      HKEY_LOCAL_MACHINE, kKeyWriteAccess);
+    const std::string keyPath = Localize::getInstance()->getScopeKey(Shared) + kSearchKey;
+    RecordLock lock(keyPath, kSearchValue);
+    RegistryKey64 key(keyPath, true, HKEY_LOCAL_MACHINE, kKeyWriteAccess);
     std::string stored;
     const bool exists = key.getValue(kSearchValue, stored);
     key.setValue(kSearchValue, mergedSearchSettings(exists ? &stored : nullptr, entries));

@@ -1,6 +1,7 @@
 // The network transport's stored search settings: the tagged text of "Search1" in the Shared
 // scope's "Vlp3\Settings\Ruz" key, whose RemoteSubnets tag lists the subnets it searches besides
-// the local ones. Read, changed and written whole; one registering caller at a time is assumed.
+// the local ones. Read, changed and written whole, under the record's lock, so that installers
+// registering at the same time in other threads or processes lose none of each other's entries.
 #pragma once
 
 #include <string>

@@ -149,9 +149,16 @@ bool RegistryKey64::getValue(const std::string& name, std::string& out) {
         KMX_THROW(Win32Exception,
                   "RegistryKey64::getValue(string) " + name + (type != REG_SZ ? kWrongType : ""),
                   failureCode(status));
-    std::vector<char> stored(size);
-    const LONG again = ::RegQueryValueExA(key.get(), name.c_str(), nullptr, nullptr,
-                                          reinterpret_cast<BYTE*>(stored.data()), &size);
+    std::vector<char> stored;
+    LONG again = ERROR_MORE_DATA;
+    // Another writer may make the value longer between the size query and the read: read
+    // again with the size the registry now answers.
+    for (int attempt = 0; attempt < 8 && again == ERROR_MORE_DATA; ++attempt) {
+        stored.resize(size);
+        again = ::RegQueryValueExA(key.get(), name.c_str(), nullptr, nullptr,
+                                   reinterpret_cast<BYTE*>(stored.data()), &size);
+    }
+    if (again == ERROR_FILE_NOT_FOUND) return false;  // deleted meanwhile
     if (again != ERROR_SUCCESS)
         KMX_THROW(Win32Exception, "RegistryKey64::getValue() " + name, again);
     // Up to the first NUL, or every stored byte when there is none.

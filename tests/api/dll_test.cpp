@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "api/export_table.h"
+#include "footprint.h"
 #include "foundation/unique.h"
 #include "support/export_directory.h"
 #include "support/paths.h"
@@ -111,13 +112,6 @@ TEST_F(LibraryTest, InitializeAndUninitializeAlwaysSucceed) {
 
 namespace {
 
-int freeTlsIndexes() {
-    std::vector<DWORD> taken;
-    for (DWORD index; (index = ::TlsAlloc()) != TLS_OUT_OF_INDEXES;) taken.push_back(index);
-    for (DWORD index : taken) ::TlsFree(index);
-    return static_cast<int>(taken.size());
-}
-
 // Installers may load and free the library for every call, and the library loads and frees its
 // client library several times per device call. A cycle that kept one TLS index would end the
 // process after about a thousand cycles (Windows has 1088): every index must come back.
@@ -125,7 +119,7 @@ TEST(LoadCycleTest, LoadingAndFreeingLeavesNoTlsIndexOrHandleBehind) {
     for (const std::string& path :
          {kmxtest::libraryPath(), kmxtest::clientLibraryPath()}) {
         SCOPED_TRACE(path);
-        const int tlsBefore = freeTlsIndexes();
+        const int tlsBefore = kmxtest::countFreeTlsSlots();
         DWORD handlesBefore = 0, handlesAfter = 0;
         ::GetProcessHandleCount(::GetCurrentProcess(), &handlesBefore);
         for (int i = 0; i < 50; ++i) {
@@ -133,7 +127,7 @@ TEST(LoadCycleTest, LoadingAndFreeingLeavesNoTlsIndexOrHandleBehind) {
             ASSERT_TRUE(module) << "cycle " << i << ": " << ::GetLastError();
         }
         ::GetProcessHandleCount(::GetCurrentProcess(), &handlesAfter);
-        EXPECT_EQ(tlsBefore, freeTlsIndexes());
+        EXPECT_EQ(tlsBefore, kmxtest::countFreeTlsSlots());
         EXPECT_EQ(handlesBefore, handlesAfter);
     }
 }

@@ -1,6 +1,6 @@
 // What the shipped DLLs leave behind in a process that uses them for long: after thousands of
 // load/free cycles of each DLL and thousands of device calls (each loading and freeing the client
-// library two or three times), the process has as many free TLS slots, as many handles and as
+// library two or three times), the process has as many free TLS slots, handles and modules and as
 // much address space in use as before, within a small bound.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -11,74 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "footprint.h"
 #include "support/library.h"
 #include "support/paths.h"
 #include "support/simulator.h"
 
 namespace {
 
-struct Footprint {
-    int freeTlsSlots;       // TlsAlloc succeeds this many times
-    std::intptr_t handles;  // the value of a freshly created handle: leaked handles push it up
-    std::int64_t addressSpaceKb;
-    // Heaps grow their reserved address space in large steps: the bytes in use in every heap of
-    // the process show a leak long before the address space does.
-    std::int64_t heapBytes;
-};
-
-int countFreeTlsSlots() {
-    std::vector<DWORD> taken;
-    for (DWORD index; (index = ::TlsAlloc()) != TLS_OUT_OF_INDEXES;) taken.push_back(index);
-    for (DWORD index : taken) ::TlsFree(index);
-    return static_cast<int>(taken.size());
-}
-
-// Wine's GetProcessHandleCount answers 0; a new handle takes the lowest free slot instead.
-std::intptr_t freshHandleValue() {
-    kmx::UniqueHandle event(::CreateEventA(nullptr, FALSE, FALSE, nullptr));
-    return reinterpret_cast<std::intptr_t>(event.get());
-}
-
-std::int64_t addressSpaceInUseKb() {
-    MEMORYSTATUSEX status = {};
-    status.dwLength = sizeof status;
-    ::GlobalMemoryStatusEx(&status);
-    return static_cast<std::int64_t>(status.ullTotalVirtual - status.ullAvailVirtual) / 1024;
-}
-
-std::int64_t heapBytesInUse() {
-    HANDLE heaps[256];
-    const DWORD count = std::min<DWORD>(::GetProcessHeaps(256, heaps), 256);
-    std::int64_t total = 0;
-    for (DWORD i = 0; i < count; ++i) {
-        PROCESS_HEAP_ENTRY entry = {};
-        ::HeapLock(heaps[i]);
-        while (::HeapWalk(heaps[i], &entry))
-            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) total += entry.cbData;
-        ::HeapUnlock(heaps[i]);
-    }
-    return total;
-}
-
-Footprint measure() {
-    return {countFreeTlsSlots(), freshHandleValue(), addressSpaceInUseKb(), heapBytesInUse()};
-}
-
-// Before the run-time released its per-module resources, a cycle or a call cost up to a TLS
-// slot, two to seven semaphores and 19 KB or more of heap: thousands of them show far beyond
-// these bounds.
-void expectFlat(const Footprint& before, const Footprint& after) {
-    EXPECT_GE(after.freeTlsSlots, before.freeTlsSlots - 2);
-    EXPECT_LE(after.handles, before.handles + 4 * 8);  // handle values step by 4
-    EXPECT_LE(after.addressSpaceKb, before.addressSpaceKb + 1024);
-    EXPECT_LE(after.heapBytes, before.heapBytes + 64 * 1024);
-    std::printf("TLS slots free %d -> %d, fresh handle %d -> %d, address space %lld -> %lld KB, "
-                "heap in use %lld -> %lld bytes\n",
-                before.freeTlsSlots, after.freeTlsSlots, static_cast<int>(before.handles),
-                static_cast<int>(after.handles), static_cast<long long>(before.addressSpaceKb),
-                static_cast<long long>(after.addressSpaceKb),
-                static_cast<long long>(before.heapBytes), static_cast<long long>(after.heapBytes));
-}
+using kmxtest::expectFlatOver;
 
 const char kScenario[] = R"({"devices": [
     {"kind": "printer", "port": "P1", "ina": {"supported": true}}]})";
@@ -96,14 +36,6 @@ protected:
     kmx::UniqueModule oleaut32{::LoadLibraryA("oleaut32.dll")};
     kmx::UniqueModule winspool{::LoadLibraryA("winspool.drv")};
 };
-
-template <class Step>
-void expectFlatOver(int warmUp, int count, Step&& step) {
-    for (int i = 0; i < warmUp; ++i) step(i);
-    const Footprint before = measure();
-    for (int i = 0; i < count && !::testing::Test::HasFailure(); ++i) step(i);
-    expectFlat(before, measure());
-}
 
 TEST_F(ResourceTest, LibraryLoadFreeCycles) {
     expectFlatOver(5, 2000, [](int i) {
