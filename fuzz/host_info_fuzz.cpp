@@ -58,17 +58,17 @@ void checkPin(const std::string& pin) {
 void checkSplit(const std::string& params) {
     std::string record = "\x01record", port = "\x01port", ignored;
     const bool accepted = kmx::splitHostInfoParams(params, record, port);
+    std::string expectedPort, expectedRecord = params;
+    kmx::getTag(params, "PORTNAME", expectedPort);
+    kmx::removeTag(expectedRecord, "PORTNAME");
     bool complete = true;
     for (const char* tag : {"PcName", "PinNumber", "CodePage"})
-        complete = kmx::getTag(params, tag, ignored) && complete;
+        complete = kmx::getTag(expectedRecord, tag, ignored) && complete;
     KMX_FUZZ_CHECK(accepted == complete);
     if (!accepted) {
         KMX_FUZZ_CHECK(record == "\x01record" && port == "\x01port");
         return;
     }
-    std::string expectedPort, expectedRecord = params;
-    kmx::getTag(params, "PORTNAME", expectedPort);
-    kmx::removeTag(expectedRecord, "PORTNAME");
     KMX_FUZZ_CHECK(port == expectedPort && record == expectedRecord);
     KMX_FUZZ_CHECK(record.size() <= params.size());
 }

@@ -34,13 +34,15 @@ bool isFourDigitPin(const std::string& pin) {
 }
 
 bool splitHostInfoParams(const std::string& params, std::string& record, std::string& port) {
-    std::string ignored;
+    // The tags are looked for in what would be stored: tags written inside the PORTNAME element
+    // go with it, and a record without them would be handed out as this computer's.
+    std::string stored = params, ignored;
+    removeTag(stored, "PORTNAME");
     for (const char* tag : {"PcName", "PinNumber", "CodePage"})
-        if (!getTag(params, tag, ignored)) return false;
+        if (!getTag(stored, tag, ignored)) return false;
     port.clear();
     getTag(params, "PORTNAME", port);
-    record = params;
-    removeTag(record, "PORTNAME");
+    record = std::move(stored);
     return true;
 }
 

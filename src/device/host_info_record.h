@@ -18,9 +18,9 @@ std::string defaultHostInfo(const std::string& computerName, unsigned codePage,
 // exactly four decimal digits, else 6913.
 bool isFourDigitPin(const std::string& pin);
 
-// The parameters of a set: false when one of PcName, PinNumber and CodePage is missing. Otherwise
-// the record to store (the parameters without their PORTNAME element) and the port named, empty
-// when there is none.
+// The parameters of a set: the record to store (the parameters without their PORTNAME element)
+// and the port named, empty when there is none; false when the record would lack one of PcName,
+// PinNumber and CodePage.
 bool splitHostInfoParams(const std::string& params, std::string& record, std::string& port);
 
 }  // namespace kmx

@@ -1,5 +1,6 @@
 #include "settings/registry_key64.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "foundation/exception.h"
@@ -34,6 +35,27 @@ LONG deleteKeyInView(HKEY parent, const std::string& subKey) {
             return deleteEx(parent, subKey.c_str(), view, 0);
     }
     return ::RegDeleteKeyA(parent, subKey.c_str());
+}
+
+// A value's type and bytes. Another writer may make the value longer between the size query and
+// the read: the read is asked again with the size the registry then answers, a few times.
+// ERROR_FILE_NOT_FOUND when the value is missing or was deleted in between; `sized` tells whether
+// the size query worked, so that a failure can be told apart from one of the read.
+LONG readStored(HKEY key, const std::string& name, DWORD& type, std::vector<std::uint8_t>& bytes,
+                bool& sized) {
+    constexpr int kReadAttempts = 8;
+    DWORD size = 0;
+    const LONG query = ::RegQueryValueExA(key, name.c_str(), nullptr, &type, nullptr, &size);
+    sized = query == ERROR_SUCCESS;
+    if (!sized) return query;
+    LONG status = ERROR_MORE_DATA;
+    for (int attempt = 0; attempt < kReadAttempts && status == ERROR_MORE_DATA; ++attempt) {
+        bytes.resize(size);
+        status = ::RegQueryValueExA(key, name.c_str(), nullptr, &type,
+                                    bytes.empty() ? nullptr : bytes.data(), &size);
+    }
+    if (status == ERROR_SUCCESS) bytes.resize(std::min<std::size_t>(size, bytes.size()));
+    return status;
 }
 
 // Enumerates names from index 0 until the end (ERROR_NO_MORE_ITEMS) or `maxCount`, appending each;
@@ -142,71 +164,45 @@ bool RegistryKey64::getValue(const std::string& name, unsigned long& out) {
 }
 
 bool RegistryKey64::getValue(const std::string& name, std::string& out) {
-    DWORD type = 0, size = 0;
-    const LONG status = ::RegQueryValueExA(key.get(), name.c_str(), nullptr, &type, nullptr, &size);
+    DWORD type = 0;
+    std::vector<std::uint8_t> stored;
+    bool sized = false;
+    const LONG status = readStored(key.get(), name, type, stored, sized);
     if (status == ERROR_FILE_NOT_FOUND) return false;
     if (status != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ))
         KMX_THROW(Win32Exception,
                   "RegistryKey64::getValue(string) " + name + (type != REG_SZ ? kWrongType : ""),
                   failureCode(status));
-    std::vector<char> stored;
-    LONG again = ERROR_MORE_DATA;
-    // Another writer may make the value longer between the size query and the read: read
-    // again with the size the registry now answers.
-    for (int attempt = 0; attempt < 8 && again == ERROR_MORE_DATA; ++attempt) {
-        stored.resize(size);
-        again = ::RegQueryValueExA(key.get(), name.c_str(), nullptr, nullptr,
-                                   reinterpret_cast<BYTE*>(stored.data()), &size);
-    }
-    if (again == ERROR_FILE_NOT_FOUND) return false;  // deleted meanwhile
-    if (again != ERROR_SUCCESS)
-        KMX_THROW(Win32Exception, "RegistryKey64::getValue() " + name, again);
     // Up to the first NUL, or every stored byte when there is none.
-    stored.resize(std::min<std::size_t>(size, stored.size()));
-    std::size_t length = 0;
-    while (length < stored.size() && stored[length] != '\0') ++length;
-    out.assign(stored.data(), length);
+    out.assign(stored.begin(), std::find(stored.begin(), stored.end(), 0));
     return true;
 }
 
 bool RegistryKey64::getValue(const std::string& name, std::vector<std::uint8_t>& out) {
-    DWORD type = 0, size = 0;
-    if (::RegQueryValueExA(key.get(), name.c_str(), nullptr, &type, nullptr, &size) !=
-        ERROR_SUCCESS)
-        return false;
-    std::vector<std::uint8_t> stored(size);
-    type = 0;
-    const LONG status = ::RegQueryValueExA(key.get(), name.c_str(), nullptr, &type,
-                                           stored.empty() ? nullptr : stored.data(), &size);
-    if (status == ERROR_FILE_NOT_FOUND) return false;
+    DWORD type = 0;
+    std::vector<std::uint8_t> stored;
+    bool sized = false;
+    const LONG status = readStored(key.get(), name, type, stored, sized);
+    // Bytes that cannot even be sized count as missing.
+    if (!sized || status == ERROR_FILE_NOT_FOUND) return false;
     if (status != ERROR_SUCCESS || type != REG_BINARY)
         KMX_THROW(Win32Exception,
                   "RegistryKey64::getValue(binary)" + name + (type != REG_BINARY ? kWrongType : ""),
                   failureCode(status));
-    stored.resize(std::min<std::size_t>(size, stored.size()));
     out = std::move(stored);
     return true;
 }
 
 bool RegistryKey64::getRaw(const std::string& name, RawValue& out) {
-    for (;;) {
-        DWORD type = 0, size = 0;
-        LONG status = ::RegQueryValueExA(key.get(), name.c_str(), nullptr, &type, nullptr, &size);
-        if (status == ERROR_FILE_NOT_FOUND) return false;
-        if (status != ERROR_SUCCESS)
-            KMX_THROW(Win32Exception, "RegistryKey64::getRaw() " + name, status);
-        std::vector<std::uint8_t> stored(size);
-        status = ::RegQueryValueExA(key.get(), name.c_str(), nullptr, &type,
-                                    stored.empty() ? nullptr : stored.data(), &size);
-        if (status == ERROR_MORE_DATA) continue;  // grew in between: ask again
-        if (status == ERROR_FILE_NOT_FOUND) return false;
-        if (status != ERROR_SUCCESS)
-            KMX_THROW(Win32Exception, "RegistryKey64::getRaw() " + name, status);
-        stored.resize(std::min<std::size_t>(size, stored.size()));
-        out.type = type;
-        out.bytes = std::move(stored);
-        return true;
-    }
+    DWORD type = 0;
+    std::vector<std::uint8_t> stored;
+    bool sized = false;
+    const LONG status = readStored(key.get(), name, type, stored, sized);
+    if (status == ERROR_FILE_NOT_FOUND) return false;
+    if (status != ERROR_SUCCESS) KMX_THROW(Win32Exception, "RegistryKey64::getRaw() " + name, status);
+    out.type = type;
+    out.bytes = std::move(stored);
+    return true;
 }
 
 void RegistryKey64::setRaw(const std::string& name, const RawValue& value) {

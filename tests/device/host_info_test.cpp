@@ -198,7 +198,13 @@ TEST_F(HostInfoTest, SetNeedsAllThreeTags) {
     store("before");
     for (const char* params : {"<PinNumber>1</PinNumber><CodePage>1</CodePage>",
                                "<PcName>x</PcName><CodePage>1</CodePage>",
-                               "<PcName>x</PcName><PinNumber>1</PinNumber>", ""})
+                               "<PcName>x</PcName><PinNumber>1</PinNumber>", "",
+                               // Written inside the port's element: the stored record would
+                               // lack them.
+                               "<PORTNAME>P1<PcName>x</PcName><PinNumber>1</PinNumber><CodePage>1"
+                               "</CodePage></PORTNAME>",
+                               "<PcName>x</PcName><PORTNAME>P1<PinNumber>1</PinNumber></PORTNAME>"
+                               "<CodePage>1</CodePage>"})
         EXPECT_EQ(87, set(params)) << params;
     EXPECT_EQ(87, set(nullptr));
     EXPECT_EQ("before", stored());
