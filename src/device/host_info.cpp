@@ -84,8 +84,10 @@ public:
     RecordRollback(const std::string& keyPath, RegistryKey64& key, const std::string& record)
         : keyPath(keyPath), key(key), written(record) {
         RecordLock lock(keyPath, kRecordValue);
-        std::string text;
-        hadRecord = key.getValue(kRecordValue, text) && key.getRaw(kRecordValue, previous);
+        hadRecord = key.getRaw(kRecordValue, previous);
+        if (hadRecord && previous.type != REG_SZ && previous.type != REG_EXPAND_SZ)
+            KMX_THROW(Win32Exception, std::string(kRecordValue) + " : incorrect value type",
+                      ERROR_INVALID_DATA);
         key.setValue(kRecordValue, written);
     }
     RecordRollback(const RecordRollback&) = delete;
