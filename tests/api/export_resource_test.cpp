@@ -80,7 +80,7 @@ struct ExportCase {
     std::function<Call(Scene&, const kmxtest::LoadedLibrary&)> prepare;
     // Where Wine itself keeps memory for each of the platform calls an export makes: the same
     // platform calls made directly, whose growth the export's calls may add to the bound.
-    Call platform;
+    Call platform = nullptr;
 };
 
 // The test printer's level-2 record read, changed by `change` and written back, as the export
