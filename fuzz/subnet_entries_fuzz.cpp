@@ -67,8 +67,8 @@ bool unstore(const std::string& stored, std::string& list) {
 
 // Any text gives some mask; the route's mask keeps it from being only the class mask.
 std::string maskOf(const std::string& address, std::uint32_t routeMask) {
-    const auto seed = static_cast<std::uint32_t>(std::hash<std::string>()(address));
-    return kmx::formatDottedQuad(kmx::combinedSubnetMask(seed, routeMask));
+    const auto remote = static_cast<std::uint32_t>(std::hash<std::string>()(address));
+    return kmx::formatDottedQuad(kmx::combinedSubnetMask(remote, routeMask));
 }
 
 void checkNormalised(const std::string& list, std::uint32_t routeMask) {
