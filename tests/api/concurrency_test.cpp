@@ -19,6 +19,7 @@
 #include "foundation/unique.h"
 #include "settings/registry_key64.h"
 #include "support/library.h"
+#include "support/registry.h"
 #include "support/renamed_library.h"
 #include "support/simulator.h"
 
@@ -123,16 +124,7 @@ int callCount() {
 }
 
 int storedSubnetEntries() {
-    kmx::UniqueKey key;
-    if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSearchKey.c_str(), 0, KEY_READ | KEY_WOW64_64KEY,
-                        key.receive()) != ERROR_SUCCESS)
-        return 0;
-    DWORD size = 0;
-    if (::RegQueryValueExA(key.get(), "Search1", nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS)
-        return 0;
-    std::string text(size, '\0');
-    ::RegQueryValueExA(key.get(), "Search1", nullptr, nullptr, reinterpret_cast<BYTE*>(&text[0]),
-                       &size);
+    const std::string text = kmxtest::readRaw(kSearchKey, "Search1").bytes;
     int entries = 0;
     for (std::size_t at = 0; (at = text.find("|1:", at)) != std::string::npos; ++at) ++entries;
     return entries;

@@ -20,6 +20,7 @@
 #include "support/child_process.h"
 #include "support/library.h"
 #include "support/paths.h"
+#include "support/registry.h"
 #include "support/simulator.h"
 
 namespace {
@@ -52,15 +53,8 @@ void cleanBrand() {
 }
 
 std::string storedRecord() {
-    kmx::UniqueKey key;
-    char text[1024] = {};
-    DWORD size = sizeof text - 1;
-    if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRecordKey.c_str(), 0, KEY_READ | KEY_WOW64_64KEY,
-                        key.receive()) != ERROR_SUCCESS ||
-        ::RegQueryValueExA(key.get(), "HostInfo1", nullptr, nullptr,
-                           reinterpret_cast<BYTE*>(text), &size) != ERROR_SUCCESS)
-        return "<none>";
-    return text;
+    const kmxtest::RawValue value = kmxtest::readRaw(kRecordKey, "HostInfo1");
+    return value.exists ? value.text() : "<none>";
 }
 
 // The library and the simulated devices for the children, which inherit this environment.

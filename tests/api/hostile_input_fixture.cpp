@@ -9,6 +9,7 @@
 #include "foundation/unique.h"
 #include "settings/registry_key64.h"
 #include "support/paths.h"
+#include "support/registry.h"
 #include "windows/spooler.h"
 
 namespace kmxtest {
@@ -40,19 +41,8 @@ void forgetFamily() {
 
 // A value as stored: "<none>", or its type and bytes.
 std::string rawValue(const std::string& key, const char* name) {
-    kmx::UniqueKey open;
-    if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ | KEY_WOW64_64KEY,
-                        open.receive()) != ERROR_SUCCESS)
-        return "<none>";
-    DWORD type = 0, size = 0;
-    if (::RegQueryValueExA(open.get(), name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
-        return "<none>";
-    std::string bytes(size, '\0');
-    if (::RegQueryValueExA(open.get(), name, nullptr, &type,
-                           reinterpret_cast<BYTE*>(&bytes[0]), &size) != ERROR_SUCCESS)
-        return "<unreadable>";
-    bytes.resize(size);
-    return "type " + std::to_string(type) + ": " + bytes;
+    const RawValue value = readRaw(key, name);
+    return value.exists ? "type " + std::to_string(value.type) + ": " + value.bytes : "<none>";
 }
 
 std::string text(const char* value) {

@@ -1,5 +1,6 @@
 // Helpers of the fault tests: a watchdog for calls that may never return, a call abandoned the
-// way a host's own exception handler abandons it, the simulator's hang, and raw registry values.
+// way a host's own exception handler abandons it, the simulator's hang, malformed registry values
+// and keys that cannot be made.
 #pragma once
 
 #include <windows.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "foundation/unique.h"
+#include "support/registry.h"
 
 namespace kmxtest {
 namespace faults {
@@ -64,20 +66,6 @@ std::vector<Malformed> malformations(const std::string& text);
 // `size` bytes 01 02 03 ... (at most 8).
 std::string dword(std::size_t size);
 
-// A value as the registry's 8-bit interface reports it, for comparing before and after (text
-// types pass a conversion, so compare two reads, not a read with the bytes written).
-struct RawValue {
-    bool exists = false;
-    DWORD type = REG_NONE;
-    std::string bytes;
-    bool operator==(const RawValue& other) const {
-        return exists == other.exists && type == other.type && bytes == other.bytes;
-    }
-};
-// Below HKLM, in the 64-bit view where the library keeps its keys.
-RawValue readRaw(const std::string& key, const std::string& name);
-void writeRaw(const std::string& key, const std::string& name, DWORD type,
-              const std::string& bytes);
 // Whether the key has no subkeys and no values (or does not exist).
 bool keyEmpty(const std::string& key);
 void removeTree(const std::string& path);

@@ -18,8 +18,8 @@
 namespace {
 
 using kmxtest::describe;
-using kmxtest::faults::RawValue;
-using kmxtest::faults::readRaw;
+using kmxtest::RawValue;
+using kmxtest::readRaw;
 
 // "ol": the Orlunde Laser family, this test program's alone.
 const char kLibrary[] = "olspinst.dll";
@@ -121,14 +121,14 @@ TEST_F(SpoolerFaultTest, ASubnetThatCannotBeStoredMovesNoPrinter) {
 TEST_F(SpoolerFaultTest, AFlagThatCannotBeWrittenAsksNoMonitor) {
     kmxtest::faults::createVolatileKey(kLocal);
     kmxtest::faults::createVolatileKey(kLocal + "\\Runtime");
-    kmxtest::faults::writeRaw(kLocal + "\\Runtime", "DefaultModelName", REG_SZ,
+    kmxtest::writeRaw(kLocal + "\\Runtime", "DefaultModelName", REG_SZ,
                               std::string(kModel) + '\0');
     kmxtest::StandInMonitor monitor(std::string(kModel) + " Port", kLocal + "\\Settings");
     EXPECT_EQ(ERROR_CHILD_MUST_BE_VOLATILE, call("AddPortKmx", ""));
     EXPECT_TRUE(monitor.requests().empty());
     EXPECT_FALSE(readRaw(kLocal + "\\Settings", "SilentAddPort").exists);
     kmxtest::faults::removeTree(kFamily);
-    kmxtest::faults::writeRaw(kLocal + "\\Runtime", "DefaultModelName", REG_SZ,
+    kmxtest::writeRaw(kLocal + "\\Runtime", "DefaultModelName", REG_SZ,
                               std::string(kModel) + '\0');
     EXPECT_EQ(0, call("AddPortKmx", ""));
     EXPECT_EQ(1u, monitor.requests().size());
@@ -140,7 +140,7 @@ TEST_F(SpoolerFaultTest, AModelNameThatIsNotTextAsksThePlainPortMonitor) {
     for (const kmxtest::faults::Malformed& m : kmxtest::faults::malformations(kModel)) {
         SCOPED_TRACE(m.what);
         kmxtest::faults::removeTree(kFamily);
-        kmxtest::faults::writeRaw(kLocal + "\\Runtime", "DefaultModelName", m.type, m.bytes);
+        kmxtest::writeRaw(kLocal + "\\Runtime", "DefaultModelName", m.type, m.bytes);
         const RawValue before = readRaw(kLocal + "\\Runtime", "DefaultModelName");
         kmxtest::StandInMonitor product(std::string(kModel) + " Port");
         kmxtest::StandInMonitor plain(" Port");
@@ -161,7 +161,7 @@ TEST_F(SpoolerFaultTest, AModelNameThatIsNotTextAsksThePlainPortMonitor) {
 // A monitor that refuses the request, or no monitor of the model's name at all: without a port to
 // look for, the refusal is the answer (never 0), after the one request.
 TEST_F(SpoolerFaultTest, ARefusedRequestIsNotAPortMade) {
-    kmxtest::faults::writeRaw(kLocal + "\\Runtime", "DefaultModelName", REG_SZ,
+    kmxtest::writeRaw(kLocal + "\\Runtime", "DefaultModelName", REG_SZ,
                               std::string(kModel) + '\0');
     EXPECT_EQ(ERROR_NOT_SUPPORTED, call("AddPortKmx", "")) << "no monitor of that name";
     kmxtest::StandInMonitor monitor(std::string(kModel) + " Port", kLocal + "\\Settings");

@@ -20,9 +20,9 @@ namespace {
 using kmxtest::faults::dword;
 using kmxtest::faults::malformations;
 using kmxtest::faults::Malformed;
-using kmxtest::faults::RawValue;
-using kmxtest::faults::readRaw;
-using kmxtest::faults::writeRaw;
+using kmxtest::RawValue;
+using kmxtest::readRaw;
+using kmxtest::writeRaw;
 
 // "fe": the Fenwhistle Devices family, this test program's alone.
 const char kLibrary[] = "fevalinst.dll";

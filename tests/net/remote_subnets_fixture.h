@@ -13,6 +13,7 @@
 #include "foundation/unique.h"
 #include "settings/registry_key64.h"
 #include "support/library.h"
+#include "support/registry.h"
 #include "support/renamed_library.h"
 #include "support/simulator.h"
 
@@ -26,28 +27,16 @@ inline std::string searchKeyOf(const std::string& brandKey) {
 // Search1 below `searchKey` as stored: its text, "<none>", or "<type N>" for a value that is not a
 // string.
 inline std::string storedSearchSettings(const std::string& searchKey) {
-    kmx::UniqueKey key;
-    if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, searchKey.c_str(), 0, KEY_READ | KEY_WOW64_64KEY,
-                        key.receive()) != ERROR_SUCCESS)
-        return "<none>";
-    DWORD type = 0;
-    char text[8192] = {};
-    DWORD size = sizeof text - 1;
-    if (::RegQueryValueExA(key.get(), "Search1", nullptr, &type, reinterpret_cast<BYTE*>(text),
-                           &size) != ERROR_SUCCESS)
-        return "<none>";
-    if (type != REG_SZ) return "<type " + std::to_string(type) + ">";
-    return text;
+    const kmxtest::RawValue value = kmxtest::readRaw(searchKey, "Search1");
+    if (!value.exists) return "<none>";
+    if (value.type != REG_SZ) return "<type " + std::to_string(value.type) + ">";
+    return value.text();
 }
 
 inline void storeSearchSettings(const std::string& searchKey, DWORD type, const void* data,
                                 DWORD size) {
-    kmx::UniqueKey key;
-    ASSERT_EQ(ERROR_SUCCESS, ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, searchKey.c_str(), 0, nullptr,
-                                               0, KEY_SET_VALUE | KEY_WOW64_64KEY, nullptr,
-                                               key.receive(), nullptr));
-    ASSERT_EQ(ERROR_SUCCESS, ::RegSetValueExA(key.get(), "Search1", 0, type,
-                                              static_cast<const BYTE*>(data), size));
+    kmxtest::writeRaw(searchKey, "Search1", type,
+                      std::string(static_cast<const char*>(data), size));
 }
 
 // "hy": the Hyrrel Scan family, which no other test program stores anything under. Each test
