@@ -39,6 +39,27 @@ SpoolerBuffer getPrinter2(HANDLE printer) {
                       });
 }
 
+UniquePrinter openPrinterW(const std::wstring& name, ACCESS_MASK access) {
+    PRINTER_DEFAULTSW defaults = {nullptr, nullptr, access};
+    UniquePrinter printer;
+    if (!::OpenPrinterW(const_cast<wchar_t*>(name.c_str()), printer.receive(), &defaults))
+        KMX_THROW(Win32Exception, "openPrinterW() OpenPrinter failed",
+                  failureCodeOf(::GetLastError()));
+    return printer;
+}
+
+SpoolerBuffer getPrinter2W(HANDLE printer) {
+    return querySized("getPrinter2W() GetPrinter failed",
+                      [&](BYTE* buffer, DWORD size, DWORD* needed) {
+                          return ::GetPrinterW(printer, 2, buffer, size, needed);
+                      });
+}
+
+void setPrinter2W(HANDLE printer, PRINTER_INFO_2W& record, const char* what) {
+    if (!::SetPrinterW(printer, 2, reinterpret_cast<BYTE*>(&record), 0))
+        KMX_THROW(Win32Exception, what, failureCodeOf(::GetLastError()));
+}
+
 PortList enumPorts() {
     PortList ports;
     ports.buffer =
@@ -53,6 +74,16 @@ PrinterList enumLocalPrinters() {
     printers.buffer = querySized("enumLocalPrinters() EnumPrinters failed",
                                  [&](BYTE* buffer, DWORD size, DWORD* needed) {
                                      return ::EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 2, buffer,
+                                                            size, needed, &printers.count);
+                                 });
+    return printers;
+}
+
+WidePrinterList enumLocalPrintersW() {
+    WidePrinterList printers;
+    printers.buffer = querySized("enumLocalPrintersW() EnumPrinters failed",
+                                 [&](BYTE* buffer, DWORD size, DWORD* needed) {
+                                     return ::EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, buffer,
                                                             size, needed, &printers.count);
                                  });
     return printers;

@@ -57,6 +57,14 @@ UniquePrinter openPrinter(const std::string& name, ACCESS_MASK access);
 // The level-2 record of an open printer, in its own buffer.
 SpoolerBuffer getPrinter2(HANDLE printer);
 
+// The wide forms, for records read and written whole: every field comes back exactly as the
+// spooler keeps it, whatever the ANSI code page can hold. Printers opened with null data type and
+// device mode and the access given; raise Win32Exception with the spooler's error.
+UniquePrinter openPrinterW(const std::wstring& name, ACCESS_MASK access);
+SpoolerBuffer getPrinter2W(HANDLE printer);
+// Writes a level-2 record back with command 0; raises as above, `what` naming the call.
+void setPrinter2W(HANDLE printer, PRINTER_INFO_2W& record, const char* what);
+
 // Records of one enumeration, in the spooler's order, in the buffer that holds their strings.
 template <class Record>
 struct RecordList {
@@ -73,5 +81,7 @@ PortList enumPorts();
 // The level-2 records of the local printers (connections to other computers' printers excluded).
 using PrinterList = RecordList<PRINTER_INFO_2A>;
 PrinterList enumLocalPrinters();
+using WidePrinterList = RecordList<PRINTER_INFO_2W>;
+WidePrinterList enumLocalPrintersW();
 
 }  // namespace kmx
