@@ -73,6 +73,53 @@ TestPrinter::~TestPrinter() {
     deletePrinter(name_);
 }
 
+WideTestPrinter::WideTestPrinter(const std::wstring& name, const std::wstring& port,
+                                 const std::wstring& comment, const std::wstring& location)
+    : name_(name) {
+    ensureDriver();
+    std::wstring portName = port, commentText = comment, locationText = location;
+    std::wstring driver = L"Kmx Test Driver", processor = L"WinPrint", datatype = L"RAW";
+    PRINTER_INFO_2W info = {};
+    info.pPrinterName = &name_[0];
+    info.pPortName = &portName[0];
+    info.pDriverName = &driver[0];
+    info.pPrintProcessor = &processor[0];
+    info.pDatatype = &datatype[0];
+    info.pComment = &commentText[0];
+    info.pLocation = &locationText[0];
+    info.Attributes = PRINTER_ATTRIBUTE_LOCAL;
+    PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+    kmx::UniquePrinter leftover;
+    if (::OpenPrinterW(&name_[0], leftover.receive(), &defaults)) ::DeletePrinter(leftover.get());
+    kmx::UniquePrinter printer(::AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&info)));
+    EXPECT_TRUE(printer) << "AddPrinterW: " << ::GetLastError();
+}
+
+WideTestPrinter::~WideTestPrinter() {
+    PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+    kmx::UniquePrinter printer;
+    if (::OpenPrinterW(&name_[0], printer.receive(), &defaults)) ::DeletePrinter(printer.get());
+}
+
+WidePrinterState readPrinterW(const std::wstring& name) {
+    WidePrinterState state;
+    try {
+        kmx::UniquePrinter printer = kmx::openPrinterW(name, PRINTER_ACCESS_USE);
+        kmx::SpoolerBuffer buffer = kmx::getPrinter2W(printer.get());
+        const auto* info = buffer.as<PRINTER_INFO_2W>();
+        const auto text = [](const wchar_t* value) { return std::wstring(value ? value : L""); };
+        state.printerName = text(info->pPrinterName);
+        state.shareName = text(info->pShareName);
+        state.portName = text(info->pPortName);
+        state.comment = text(info->pComment);
+        state.location = text(info->pLocation);
+        state.attributes = info->Attributes;
+        state.read = true;
+    } catch (const kmx::Exception&) {
+    }
+    return state;
+}
+
 PrinterState readPrinter(const std::string& name) {
     PrinterState state;
     try {
