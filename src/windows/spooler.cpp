@@ -23,22 +23,6 @@ SpoolerBuffer querySized(const char* what, const SizedSpoolerCall& call) {
               error == ERROR_INSUFFICIENT_BUFFER ? ERROR_INVALID_DATA : failureCodeOf(error));
 }
 
-UniquePrinter openPrinter(const std::string& name, ACCESS_MASK access) {
-    PRINTER_DEFAULTSA defaults = {nullptr, nullptr, access};
-    UniquePrinter printer;
-    if (!::OpenPrinterA(const_cast<char*>(name.c_str()), printer.receive(), &defaults))
-        KMX_THROW(Win32Exception, "openPrinter() OpenPrinter failed for " + name,
-                  failureCodeOf(::GetLastError()));
-    return printer;
-}
-
-SpoolerBuffer getPrinter2(HANDLE printer) {
-    return querySized("getPrinter2() GetPrinter failed",
-                      [&](BYTE* buffer, DWORD size, DWORD* needed) {
-                          return ::GetPrinterA(printer, 2, buffer, size, needed);
-                      });
-}
-
 UniquePrinter openPrinterW(const std::wstring& name, ACCESS_MASK access) {
     PRINTER_DEFAULTSW defaults = {nullptr, nullptr, access};
     UniquePrinter printer;
@@ -67,16 +51,6 @@ PortList enumPorts() {
             return ::EnumPortsA(nullptr, 1, buffer, size, needed, &ports.count);
         });
     return ports;
-}
-
-PrinterList enumLocalPrinters() {
-    PrinterList printers;
-    printers.buffer = querySized("enumLocalPrinters() EnumPrinters failed",
-                                 [&](BYTE* buffer, DWORD size, DWORD* needed) {
-                                     return ::EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 2, buffer,
-                                                            size, needed, &printers.count);
-                                 });
-    return printers;
 }
 
 WidePrinterList enumLocalPrintersW() {

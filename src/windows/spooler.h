@@ -51,15 +51,10 @@ using SizedSpoolerCall = std::function<BOOL(BYTE* buffer, DWORD size, DWORD* nee
 // spooler's error otherwise. A call that needs no bytes at all gives an empty buffer.
 SpoolerBuffer querySized(const char* what, const SizedSpoolerCall& call);
 
-// OpenPrinterA with null data type and device mode and the access given; raises on failure.
-UniquePrinter openPrinter(const std::string& name, ACCESS_MASK access);
-
-// The level-2 record of an open printer, in its own buffer.
-SpoolerBuffer getPrinter2(HANDLE printer);
-
-// The wide forms, for records read and written whole: every field comes back exactly as the
-// spooler keeps it, whatever the ANSI code page can hold. Printers opened with null data type and
-// device mode and the access given; raise Win32Exception with the spooler's error.
+// Printers (and servers or monitors) are opened, and records read and written whole, through the
+// wide calls: every field comes back exactly as the spooler keeps it, whatever the ANSI code page
+// can hold. Opened with null data type and device mode and the access given; the level-2 record
+// comes in its own buffer. Raise Win32Exception with the spooler's error.
 UniquePrinter openPrinterW(const std::wstring& name, ACCESS_MASK access);
 SpoolerBuffer getPrinter2W(HANDLE printer);
 // Writes a level-2 record back with command 0; raises as above, `what` naming the call.
@@ -79,8 +74,6 @@ using PortList = RecordList<PORT_INFO_1A>;
 PortList enumPorts();
 
 // The level-2 records of the local printers (connections to other computers' printers excluded).
-using PrinterList = RecordList<PRINTER_INFO_2A>;
-PrinterList enumLocalPrinters();
 using WidePrinterList = RecordList<PRINTER_INFO_2W>;
 WidePrinterList enumLocalPrintersW();
 

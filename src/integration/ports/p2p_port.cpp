@@ -12,7 +12,7 @@ namespace kmx {
 
 namespace {
 
-const char kLocalPortMonitor[] = ",XcvMonitor Local Port";
+const wchar_t kLocalPortMonitor[] = L",XcvMonitor Local Port";
 
 using XcvData = BOOL(WINAPI*)(HANDLE, PCWSTR, PBYTE, DWORD, PBYTE, DWORD, PDWORD, PDWORD);
 
@@ -50,7 +50,7 @@ int createP2PPort(const char* params) {
     BOOL answered = FALSE;
     DWORD status = ERROR_SUCCESS, error = ERROR_SUCCESS;
     {
-        UniquePrinter monitor = openPrinter(kLocalPortMonitor, SERVER_ACCESS_ADMINISTER);
+        UniquePrinter monitor = openPrinterW(kLocalPortMonitor, SERVER_ACCESS_ADMINISTER);
         BasicDll<DllHandler> spooler("winspool.drv");
         auto xcvData = procAs<XcvData>(spooler.getProcAddress("XcvDataW"));
         DWORD needed = 0;

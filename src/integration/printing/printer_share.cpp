@@ -11,8 +11,8 @@ namespace kmx {
 
 namespace {
 
-// The spooler answers 87 for a name it will not take, though our call is well-formed: passed
-// on, that would read as a missing tag. It becomes the code for the name it refused.
+// The spooler answers 87 for a printer name it will not take (one of a megabyte, say), though our
+// call is well-formed: passed on, that would read as a missing tag. It becomes `code`.
 template <class Step>
 auto refusingNameAs(int code, Step step) -> decltype(step()) {
     try {
@@ -47,9 +47,7 @@ int setPrinterShared(const std::string& printerName, const std::string& shareNam
     info->pSecurityDescriptor = nullptr;
     info->Attributes |= PRINTER_ATTRIBUTE_SHARED;
     info->pShareName = &wideShare[0];
-    refusingNameAs(ERROR_INVALID_SHARENAME, [&] {
-        setPrinter2W(printer.get(), *info, "setPrinterShared() SetPrinter failed");
-    });
+    setPrinter2W(printer.get(), *info, "setPrinterShared() SetPrinter failed");
     return ERROR_SUCCESS;
 }
 

@@ -14,8 +14,7 @@ int sharePrinter(const char* params);
 // comes back as it was in any language, and the security descriptor is left as it is. Both
 // names are read in the ANSI code page (1113 when either is not text there, before the spooler
 // is asked). 0; raises Win32Exception with the spooler's error when the printer cannot be opened,
-// read or written, except that a printer name the spooler refuses as a parameter answers 1801
-// and a share name it refuses so answers 1215.
+// read or written, except that a printer name the spooler refuses as a parameter answers 1801.
 int setPrinterShared(const std::string& printerName, const std::string& shareName);
 
 }  // namespace kmx

@@ -109,6 +109,12 @@ public:
 
 // ---- the rule-based generation ----
 
+// A text property of a rule, kept in its record.
+#define FWDOUBLE_STORED_TEXT(method, field)                  \
+    HRESULT STDMETHODCALLTYPE method(BSTR value) override {   \
+        return putText(#method, value, &StoredRule::field); \
+    }
+
 // A rule: made by the library (kept nowhere until INetFwRules::Add stores it), or one of the
 // store's rules handed out by the collection, whose every change is written to the store at once,
 // as the firewall's own rule objects do.
@@ -121,28 +127,12 @@ public:
     const StoredRule& data() const { return data_; }
     void storedAs(long id) { data_.id = id; }
 
-    HRESULT STDMETHODCALLTYPE put_Name(BSTR value) override {
-        return change("put_Name", text(value), [&](StoredRule& r) { r.name = wide(value); });
-    }
-    HRESULT STDMETHODCALLTYPE put_Description(BSTR value) override {
-        return change("put_Description", text(value),
-                      [&](StoredRule& r) { r.description = wide(value); });
-    }
-    HRESULT STDMETHODCALLTYPE put_ApplicationName(BSTR value) override {
-        return change("put_ApplicationName", text(value),
-                      [&](StoredRule& r) { r.applicationName = wide(value); });
-    }
-    HRESULT STDMETHODCALLTYPE put_LocalPorts(BSTR value) override {
-        return change("put_LocalPorts", text(value),
-                      [&](StoredRule& r) { r.localPorts = wide(value); });
-    }
-    HRESULT STDMETHODCALLTYPE put_Grouping(BSTR value) override {
-        return change("put_Grouping", text(value), [&](StoredRule& r) { r.grouping = wide(value); });
-    }
-    HRESULT STDMETHODCALLTYPE put_InterfaceTypes(BSTR value) override {
-        return change("put_InterfaceTypes", text(value),
-                      [&](StoredRule& r) { r.interfaceTypes = wide(value); });
-    }
+    FWDOUBLE_STORED_TEXT(put_Name, name)
+    FWDOUBLE_STORED_TEXT(put_Description, description)
+    FWDOUBLE_STORED_TEXT(put_ApplicationName, applicationName)
+    FWDOUBLE_STORED_TEXT(put_LocalPorts, localPorts)
+    FWDOUBLE_STORED_TEXT(put_Grouping, grouping)
+    FWDOUBLE_STORED_TEXT(put_InterfaceTypes, interfaceTypes)
     HRESULT STDMETHODCALLTYPE put_Profiles(LONG value) override {
         return change("put_Profiles", mask(value), [&](StoredRule& r) { r.profiles = value; });
     }
@@ -203,6 +193,9 @@ private:
             saveRules(rules);
         }
         return answer;
+    }
+    HRESULT putText(const char* method, BSTR value, std::wstring StoredRule::*field) {
+        return change(method, text(value), [&](StoredRule& r) { r.*field = wide(value); });
     }
     HRESULT hand(const char* method, const std::wstring& value, BSTR* out) {
         if (!out) return E_POINTER;
