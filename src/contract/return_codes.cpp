@@ -11,7 +11,7 @@ const ReturnCodeInfo kTable[] = {
      "a stored value or a device reply is not of the form it must have"},
     {ERROR_GEN_FAILURE, "ERROR_GEN_FAILURE",
      "none of the devices or printers concerned accepted the change, the firewall refused a "
-     "step of adding the program's rule, or Windows failed without saying why"},
+     "step of adding or removing the program's rules, or Windows failed without saying why"},
     {ERROR_NOT_SUPPORTED, "ERROR_NOT_SUPPORTED",
      "the operating system lacks the facility (for the firewall: "
      "Windows before XP SP2 or Server 2003 SP1, or no current firewall profile)"},

@@ -4,6 +4,7 @@
 
 #include "contract/tagged.h"
 #include "foundation/exception.h"
+#include "foundation/os_version.h"
 #include "integration/ports/kmx_port.h"
 #include "integration/ports/port_list.h"
 #include "net/search_settings.h"
@@ -40,35 +41,66 @@ bool isPort(const std::wstring& element, const std::wstring& port) {
     return equalIgnoringCase(trimmed(element), port);
 }
 
+// Record text as the wide text the ports are compared and switched in, and back.
+std::wstring wideOf(const wchar_t* text) {
+    return text ? text : L"";
+}
+std::wstring wideOf(const char* text) {
+    return wideFromAnsi(text ? text : "");
+}
+template <class Char>
+std::basic_string<Char> recordText(const std::wstring& text);
+template <>
+std::wstring recordText<wchar_t>(const std::wstring& text) {
+    return text;
+}
+template <>
+std::string recordText<char>(const std::wstring& text) {
+    return ansiFromWide(text);
+}
+
 // The local printers printing to `port`, by their own names, in the spooler's order.
-std::vector<std::wstring> printersOn(const std::wstring& port) {
-    std::vector<std::wstring> names;
-    for (const PRINTER_INFO_2W& printer : enumLocalPrintersW())
-        if (printer.pPrinterName && printsTo(printer.pPortName, port))
+template <class Char>
+std::vector<std::basic_string<Char>> printersOn(const std::wstring& port) {
+    std::vector<std::basic_string<Char>> names;
+    for (const auto& printer : localPrintersOf<Char>())
+        if (printer.pPrinterName && printsTo(wideOf(printer.pPortName).c_str(), port))
             names.emplace_back(printer.pPrinterName);
     return names;
 }
 
 // True when the printer now prints to `newPort` in place of `oldPort` and is online; false when
-// it could not be opened, read or updated, which leaves it as it was. Written back through the
-// wide calls with no security descriptor: every other field stays exactly as it was, and the
-// printer's owner and access list are not the installer's to rewrite.
-bool movePrinter(const std::wstring& name, const std::wstring& oldPort,
+// it could not be opened, read or updated, which leaves it as it was. Written back with no
+// security descriptor: every other field stays exactly as it was, and the printer's owner and
+// access list are not the installer's to rewrite.
+template <class Char>
+bool movePrinter(const std::basic_string<Char>& name, const std::wstring& oldPort,
                  const std::wstring& newPort) {
     try {
-        UniquePrinter printer = openPrinterW(name, PRINTER_ALL_ACCESS);
-        SpoolerBuffer record = getPrinter2W(printer.get());
-        auto* info = record.as<PRINTER_INFO_2W>();
-        std::wstring ports = switchedPortList(info->pPortName ? info->pPortName : L"", oldPort,
-                                              newPort);
+        UniquePrinter printer = openPrinterOf<Char>(name, PRINTER_ALL_ACCESS);
+        SpoolerBuffer record = getPrinter2Of<Char>(printer.get());
+        auto* info = record.as<typename PrinterCalls<Char>::Info>();
+        std::basic_string<Char> ports =
+            recordText<Char>(switchedPortList(wideOf(info->pPortName), oldPort, newPort));
         info->pPortName = &ports[0];
         info->pSecurityDescriptor = nullptr;
         info->Attributes &= ~static_cast<DWORD>(PRINTER_ATTRIBUTE_WORK_OFFLINE);
-        setPrinter2W(printer.get(), *info, "movePrinter() SetPrinter failed");
+        setPrinter2Of<Char>(printer.get(), *info, "movePrinter() SetPrinter failed");
         return true;
     } catch (const Win32Exception&) {
         return false;
     }
+}
+
+// The switch itself, through the spooler calls of one form: 1168, 31 or 0.
+template <class Char>
+int movePrinters(const std::wstring& oldPort, const std::wstring& newPort) {
+    const std::vector<std::basic_string<Char>> printers = printersOn<Char>(oldPort);
+    if (printers.empty()) return ERROR_NOT_FOUND;
+    bool moved = false;
+    for (const auto& name : printers)
+        if (movePrinter<Char>(name, oldPort, newPort)) moved = true;
+    return moved ? ERROR_SUCCESS : ERROR_GEN_FAILURE;
 }
 
 }  // namespace
@@ -128,12 +160,10 @@ int switchAllPrintObjectPorts(HMODULE ownModule, const char* params) {
         if (made != ERROR_SUCCESS) return made;
     }
 
-    const std::vector<std::wstring> printers = printersOn(wideOld);
-    if (printers.empty()) return ERROR_NOT_FOUND;
-    bool moved = false;
-    for (const std::wstring& name : printers)
-        if (movePrinter(name, wideOld, wideNew)) moved = true;
-    return moved ? ERROR_SUCCESS : ERROR_GEN_FAILURE;
+    // The NT family through the wide calls; the 9x family has only the ANSI ones, and keeps its
+    // printers in the ANSI code page, so they lose nothing there.
+    return OsVersion::instance().isNtFamily() ? movePrinters<wchar_t>(wideOld, wideNew)
+                                              : movePrinters<char>(wideOld, wideNew);
 }
 
 }  // namespace kmx

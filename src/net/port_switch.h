@@ -31,8 +31,8 @@ std::wstring switchedPortList(const std::wstring& ports, const std::wstring& old
 // OLDPORT (ignoring case); a missing NEWPORT is made by the product's port monitor, whose failure
 // is the answer; 1168 when no local printer prints to OLDPORT (printsTo); otherwise each of those
 // printers, in the spooler's order, gets the switchedPortList of its ports and loses the
-// work-offline attribute, its record read and written whole through the wide spooler calls with
-// the security descriptor left as it is: 0 when at least one was updated, 31 when none could be
+// work-offline attribute, its record read and written whole through the wide spooler calls (the
+// ANSI ones on the 9x family) with the security descriptor left as it is: 0 when at least one was updated, 31 when none could be
 // opened, read or updated. 87 for a null text.
 int switchAllPrintObjectPorts(HMODULE ownModule, const char* params);
 

@@ -12,6 +12,7 @@
 #include "net/port_switch.h"
 #include "remote_subnets_fixture.h"
 #include "settings/registry_key64.h"
+#include "support/child_process.h"
 #include "support/library.h"
 #include "support/renamed_library.h"
 #include "support/simulator.h"
@@ -235,6 +236,23 @@ TEST_F(PortSwitchTest, PrintersThatCannotBeOpenedArePassedOver) {
     const PrinterState before = readPrinter(earlier);
     EXPECT_EQ(0, switchPorts(switchParams(kOld, kNew)));
     EXPECT_EQ(describeMoved(before, kNew), describe(readPrinter(earlier)));
+}
+
+// Run as Windows 98 by the test below: the 9x family's spooler has only the ANSI calls.
+TEST(PortSwitchVersionChild, SwitchesAsTold) {
+    KMX_CHILD_ONLY();
+    kmxtest::LoadedLibrary library;
+    EXPECT_EQ(0, library.params("SwitchAllPrintObjectPortsKmx")(
+                     switchParams("ip_10.9.0.1", kNew).c_str()));
+}
+
+TEST_F(PortSwitchTest, On9xTheAnsiCallsMoveThePrintersAlike) {
+    const std::string& pool = printer("Kmx Switch Pool", "LPT1:," + kOld + ",FILE:", true);
+    const std::string& single = printer("Kmx Switch A", kOld);
+    const PrinterState poolBefore = readPrinter(pool), singleBefore = readPrinter(single);
+    kmxtest::expectChildPassed(kmxtest::runTestsInChild("PortSwitchVersionChild.*", "win98"));
+    EXPECT_EQ(describeMoved(poolBefore, "LPT1:," + kNew + ",FILE:"), describe(readPrinter(pool)));
+    EXPECT_EQ(describeMoved(singleBefore, kNew), describe(readPrinter(single)));
 }
 
 TEST_F(PortSwitchTest, RegistersTheSubnetFirstWhateverFollows) {
