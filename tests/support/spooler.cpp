@@ -119,41 +119,40 @@ bool withRecord(const std::wstring& name, Read read) {
     }
 }
 
+// The fields both kinds of state keep, each text through `text`.
+template <class State, class Text>
+void copyCommonFields(State& state, const PRINTER_INFO_2W& info, Text text) {
+    state.printerName = text(info.pPrinterName);
+    state.shareName = text(info.pShareName);
+    state.portName = text(info.pPortName);
+    state.comment = text(info.pComment);
+    state.location = text(info.pLocation);
+    state.attributes = info.Attributes;
+}
+
 WidePrinterState readPrinterW(const std::wstring& name) {
     WidePrinterState state;
-    state.read = withRecord(name, [&](const PRINTER_INFO_2W& record) {
-        const PRINTER_INFO_2W* info = &record;
-        const auto text = [](const wchar_t* value) { return std::wstring(value ? value : L""); };
-        state.printerName = text(info->pPrinterName);
-        state.shareName = text(info->pShareName);
-        state.portName = text(info->pPortName);
-        state.comment = text(info->pComment);
-        state.location = text(info->pLocation);
-        state.attributes = info->Attributes;
+    state.read = withRecord(name, [&](const PRINTER_INFO_2W& info) {
+        copyCommonFields(state, info,
+                         [](const wchar_t* value) { return std::wstring(value ? value : L""); });
     });
     return state;
 }
 
 PrinterState readPrinter(const std::string& name) {
     PrinterState state;
-    state.read = withRecord(kmx::wideFromAnsi(name), [&](const PRINTER_INFO_2W& record) {
-        const PRINTER_INFO_2W* info = &record;
-        state.printerName = text(info->pPrinterName);
-        state.shareName = text(info->pShareName);
-        state.portName = text(info->pPortName);
-        state.driverName = text(info->pDriverName);
-        state.comment = text(info->pComment);
-        state.location = text(info->pLocation);
-        state.sepFile = text(info->pSepFile);
-        state.printProcessor = text(info->pPrintProcessor);
-        state.datatype = text(info->pDatatype);
-        state.parameters = text(info->pParameters);
-        state.attributes = info->Attributes;
-        state.priority = info->Priority;
-        state.defaultPriority = info->DefaultPriority;
-        state.startTime = info->StartTime;
-        state.untilTime = info->UntilTime;
-        state.hasSecurityDescriptor = info->pSecurityDescriptor != nullptr;
+    state.read = withRecord(kmx::wideFromAnsi(name), [&](const PRINTER_INFO_2W& info) {
+        copyCommonFields(state, info, &text);
+        state.driverName = text(info.pDriverName);
+        state.sepFile = text(info.pSepFile);
+        state.printProcessor = text(info.pPrintProcessor);
+        state.datatype = text(info.pDatatype);
+        state.parameters = text(info.pParameters);
+        state.priority = info.Priority;
+        state.defaultPriority = info.DefaultPriority;
+        state.startTime = info.StartTime;
+        state.untilTime = info.UntilTime;
+        state.hasSecurityDescriptor = info.pSecurityDescriptor != nullptr;
     });
     return state;
 }
