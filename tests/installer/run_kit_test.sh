@@ -248,5 +248,11 @@ expect_log "$work/version.txt" "fixed file version: $version.0" "fixed product v
     "FileVersion: $version" "ProductVersion: $version" 'FileDescription: Kmx install-support library'
 grep -q '^LegalCopyright: Copyright' "$work/version.txt" || fail "the library carries no copyright"
 
+# ---- The support matrix: every export as every Windows generation of the kit's table ----
+start=$(date +%s%N)
+"$here/support_matrix.sh" "$bin" "$kit/Docs/support-matrix.md" "$work/matrix" ||
+    fail "the support matrix disagrees with the runs"
+echo "support matrix: $(( ($(date +%s%N) - start) / 1000000 )) ms"
+
 [ "$status" -eq 0 ] && echo "NSIS kit: every answer as expected"
 exit "$status"

@@ -1,14 +1,37 @@
 /* Prints the version resource of the library named on the command line, one "key: value" line
-   each, as Windows reads it (GetFileVersionInfoA / VerQueryValueA); exit 1 when it has none. */
+   each, as Windows reads it (GetFileVersionInfoA / VerQueryValueA); exit 1 when it has none.
+   With --os instead, prints the Windows version this process runs as: RtlGetVersion's
+   (the real one, "major.minor.build") and the service pack GetVersionExA reports. */
 #include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 static const char *const kStrings[] = {"FileVersion", "ProductVersion", "FileDescription",
                                        "LegalCopyright", "ProductName", "OriginalFilename"};
 
+typedef LONG(WINAPI *RtlGetVersionFn)(OSVERSIONINFOW *);
+
+static int printOsVersion(void)
+{
+    OSVERSIONINFOW real;
+    memset(&real, 0, sizeof real);
+    real.dwOSVersionInfoSize = sizeof real;
+    RtlGetVersionFn rtlGetVersion =
+        (RtlGetVersionFn)(void *)GetProcAddress(GetModuleHandleA("ntdll.dll"), "RtlGetVersion");
+    if (!rtlGetVersion || rtlGetVersion(&real) != 0) return 1;
+    OSVERSIONINFOA reported;
+    memset(&reported, 0, sizeof reported);
+    reported.dwOSVersionInfoSize = sizeof reported;
+    GetVersionExA(&reported);
+    printf("%lu.%lu.%lu %s\n", (unsigned long)real.dwMajorVersion, (unsigned long)real.dwMinorVersion,
+           (unsigned long)real.dwBuildNumber, reported.szCSDVersion[0] ? reported.szCSDVersion : "-");
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
+    if (argc == 2 && strcmp(argv[1], "--os") == 0) return printOsVersion();
     if (argc != 2) {
         fprintf(stderr, "usage: kmxversion LIBRARY\n");
         return 2;
