@@ -240,6 +240,18 @@ for f in Plugins/x86-ansi/"$(basename "$library")" Include/Kmx.nsh Examples/exam
 done
 grep -qi 'never for shipping' "$kit/Simulator/README.md" || fail "the simulator's readme does not warn"
 "$here/check_links.sh" "$kit" || fail "a link inside the kit does not resolve inside it"
+# Every code the include names is in the kit readme's table with its value, and KmxCodeText
+# gives that name for that value.
+nsh="$kit/Include/Kmx.nsh"
+sed -n 's/^!define \(KMX_[A-Z_]*\) *\(-\{0,1\}[0-9][0-9]*\).*/\2 \1/p' "$nsh" | sort >"$work/code-names.txt"
+awk '/\$\{(Else)?If\} \$0 = -?[0-9]+$/ {value = $NF; next}
+     value != "" && /StrCpy \$1 "KMX_/ {sub(/.*StrCpy \$1 "/, ""); sub(/:.*/, ""); print value, $0}
+     {value = ""}' "$nsh" | sort >"$work/code-texts.txt"
+diff "$work/code-names.txt" "$work/code-texts.txt" >/dev/null ||
+    fail "KmxCodeText and the code names differ: $(diff "$work/code-names.txt" "$work/code-texts.txt" | grep '^[<>]' | tr '\n' ' ')"
+while read -r value name; do
+    grep -qF "| \`$name\` | $value |" "$kit/README.md" || fail "the kit readme's codes lack $name ($value)"
+done <"$work/code-names.txt"
 grep -qx "## $version" "$kit/CHANGELOG.md" || fail "CHANGELOG.md has no section for $version"
 grep -q '^MIT License' "$kit/LICENSE" || fail "LICENSE is not the MIT licence"
 wine "$bin/kmxversion.exe" "$(windows "$kitLibrary")" | tr -d '\r' >"$work/version.txt" || true
