@@ -1,15 +1,14 @@
 ; Kmx.nsh: one macro per export of the Kmx install-support library, for ANSI NSIS installers.
 ;
 ;   Unicode false
-;   !define KMX_DLL "$PLUGINSDIR\nvkminst.dll"   ; optional: where the library is at run time
+;   !define KMX_CLIENT_FILE "path\to\nvkmdvcm.dll"   ; the product's client library (build time)
 ;   !include "Kmx.nsh"
 ;   ...
-;   InitPluginsDir
-;   File /oname=$PLUGINSDIR\nvkminst.dll "nvkminst.dll"
-;   File /oname=$PLUGINSDIR\nvkmdvcm.dll "nvkmdvcm.dll"    ; its client library, side by side
+;   !insertmacro KmxExtractLibraries                  ; both into $PLUGINSDIR, side by side
 ;   !insertmacro Initialize $0
 ;   !insertmacro GetINAInfoKmx "NET_192.0.2.10" $0 $1
 ;   ; $0 = 0, $1 = <INASUPPORTED>1</INASUPPORTED><NETDEFAULTS>1</NETDEFAULTS>
+;   !insertmacro KmxCodeText $0 $2                    ; $2 = "0 KMX_OK: the call succeeded"
 ;   !insertmacro Uninitialize $0
 ;
 ; Tag values come first, then the variable that receives the return code (a Win32 error number,
@@ -22,10 +21,18 @@
 ; Every macro keeps $0-$9 and $R0-$R9 as they were, apart from the variables it is given for its
 ; answers; any variable may be passed, $0 and $1 included, also as a tag value.
 ;
-; Codes every macro can answer besides those listed with it:
-;   1359  Initialize has not been called
-;   126, 193, 1114 ... the library could not be loaded (the Windows error of loading it)
-;   127   the library lacks the export
+; The library itself missing, or unusable, is not an export's answer. When the macro cannot load
+; the library or find the export in it, it sets the NSIS error flag (${If} ${Errors}) and the code
+; is negative: minus the Windows error of loading or binding (${KMX_LIBRARY_NOT_FOUND} -126,
+; ${KMX_LIBRARY_EXPORT_MISSING} -127, ${KMX_LIBRARY_BAD_IMAGE} -193, ${KMX_LIBRARY_INIT_FAILED}
+; -1114, ...). Otherwise the macro clears the error flag and the code is the export's own answer,
+; never negative. Uninitialize with the library not loaded has nothing to end: it answers 0.
+;
+; Codes every macro that reached its export can answer besides those listed with it:
+;   1359  Initialize has not been called (or Uninitialize was)
+;   8     the library ran out of memory
+; Every code has a name below (${KMX_ERROR_NOT_INITIALIZED} and so on), and KmxCodeText turns a
+; code into one line of text for DetailPrint or MessageBox.
 ; Text answers are empty unless the code is 0. NSIS strings hold at most ${NSIS_MAX_STRLEN} - 1
 ; characters: longer text is cut there, and GetSupportedUnicodeKmx shows at most half as many bytes.
 ;
@@ -33,6 +40,10 @@
 ;   KMX_DLL          the library's path at run time (default $PLUGINSDIR\nvkminst.dll)
 ;   KMX_BUFFER_SIZE  the first output buffer's size in bytes (default 1024); an answer that does
 ;                    not fit is asked for once more with the size the library names
+;   KMX_LIBRARY_FILE the library at build time, for KmxExtractLibraries (default: the kit's
+;                    Plugins\x86-ansi\nvkminst.dll, found from this file's own folder)
+;   KMX_CLIENT_FILE  the product's device-communication client library at build time, for
+;                    KmxExtractLibraries (no default: the kit's simulator is never shipped unasked)
 
 !ifndef KMX_NSH_INCLUDED
 !define KMX_NSH_INCLUDED
@@ -49,6 +60,36 @@
 !ifndef KMX_BUFFER_SIZE
   !define KMX_BUFFER_SIZE 1024
 !endif
+!define /ifndef KMX_LIBRARY_FILE "${__FILEDIR__}/../Plugins/x86-ansi/nvkminst.dll"
+
+; ---- The codes, by name ----
+; The exports' own answers (Win32 error numbers, never negative).
+!define KMX_OK                              0
+!define KMX_ERROR_ACCESS_DENIED             5     ; the registry or the firewall refused
+!define KMX_ERROR_NOT_ENOUGH_MEMORY         8
+!define KMX_ERROR_INVALID_DATA              13    ; a stored value or a device reply malformed
+!define KMX_ERROR_OUTOFMEMORY               14
+!define KMX_ERROR_GEN_FAILURE               31    ; no device or printer accepted the change
+!define KMX_ERROR_NOT_SUPPORTED             50    ; this Windows, firewall or monitor cannot
+!define KMX_ERROR_DUPLICATE_NAME            52
+!define KMX_ERROR_NOT_A_PRINTER_SHARE       66
+!define KMX_ERROR_INVALID_PARAMETER         87
+!define KMX_ERROR_BUFFER_TOO_SMALL          122
+!define KMX_ERROR_CLIENT_LIBRARY_MISSING    126   ; the client library, not this library
+!define KMX_ERROR_CLIENT_FUNCTION_MISSING   127
+!define KMX_ERROR_PORT_NAME_TOO_LONG        206
+!define KMX_ERROR_SHARE_DESCRIPTION_TOO_LONG 234
+!define KMX_ERROR_NOT_CONNECTED             1167
+!define KMX_ERROR_NO_PRINTER_ON_PORT        1168
+!define KMX_ERROR_NO_NETWORK                1222
+!define KMX_ERROR_NOT_INITIALIZED           1359
+!define KMX_ERROR_UNKNOWN_PORT              1796
+!define KMX_ERROR_NO_SUCH_PRINTER           1801
+; The macros' own: the library could not be loaded or bound (the error flag is set too).
+!define KMX_LIBRARY_NOT_FOUND               -126
+!define KMX_LIBRARY_EXPORT_MISSING          -127
+!define KMX_LIBRARY_BAD_IMAGE               -193
+!define KMX_LIBRARY_INIT_FAILED             -1114
 
 ; ---- Internal helpers (names starting with _Kmx are not part of the include's interface) ----
 ;
@@ -80,48 +121,67 @@
   ${EndIf}
 !macroend
 
-; $R9 = the export's address and $R8 = 0, or $R9 = 0 and $R8 = the code saying why not.
-; $R6 = the library's module handle (0 when it could not be loaded).
-!macro _KmxBind EXPORT
+; $R9 = the export's address and $R8 = 0, or $R9 = 0 and $R8 = minus the Windows error saying why
+; not (the library could not be loaded, or lacks the export), with $R5 = 1. $R6 = the library's
+; module handle (0 when it is not loaded). LOAD 0: a library not loaded yet is left unloaded, and
+; $R8 = 0, $R9 = 0.
+!macro _KmxBind EXPORT LOAD
   StrCpy $R7 "${KMX_DLL}"
+  StrCpy $R5 0
   StrCpy $R8 0
   StrCpy $R9 0
   System::Call "kernel32::GetModuleHandleA(m R7) p .R6"
-  ${If} $R6 = 0
-    System::Call "kernel32::LoadLibraryA(m R7) p .R6 ?e"
-    Pop $R8
-  ${EndIf}
-  ${If} $R6 = 0
-    ${If} $R8 = 0
-      StrCpy $R8 126
+  !if ${LOAD} == 1
+    ${If} $R6 = 0
+      System::Call "kernel32::LoadLibraryA(m R7) p .R6 ?e"
+      Pop $R8
+      ${If} $R6 = 0
+      ${AndIf} $R8 = 0
+        StrCpy $R8 126
+      ${EndIf}
     ${EndIf}
-  ${Else}
+  !endif
+  ${If} $R6 <> 0
     StrCpy $R8 0
     System::Call "kernel32::GetProcAddress(p R6, m '${EXPORT}') p .R9"
     ${If} $R9 = 0
       StrCpy $R8 127
     ${EndIf}
   ${EndIf}
+  ${If} $R8 <> 0
+    IntOp $R8 0 - $R8
+    StrCpy $R5 1
+  ${EndIf}
 !macroend
 
 ; Closes the private stretch: the code in $R8 (and, with an output, the text in $4) go on the NSIS
-; stack, every register gets its saved value back, and the caller's macro pops the answers.
+; stack, the error flag says whether the library was bound ($R5), every register gets its saved
+; value back, and the caller's macro pops the answers.
 !macro _KmxEnd WITH_OUTPUT
   !if ${WITH_OUTPUT} == 1
     Push $4
   !endif
   Push $R8
+  ClearErrors
+  ${If} $R5 = 1
+    SetErrors
+  ${EndIf}
   System::Store "l"
 !macroend
 
-; int EXPORT(void). UNLOAD 1: the library is unloaded after the call.
-!macro _KmxCallNone EXPORT UNLOAD
+; int EXPORT(void). UNINITIALIZE 1: a library not loaded is not loaded for the call (there is no
+; session to end: the answer is 0), and a loaded one is unloaded after it.
+!macro _KmxCallNone EXPORT UNINITIALIZE
   !insertmacro _KmxBegin
-  !insertmacro _KmxBind ${EXPORT}
-  ${If} $R8 = 0
+  !if ${UNINITIALIZE} == 1
+    !insertmacro _KmxBind ${EXPORT} 0
+  !else
+    !insertmacro _KmxBind ${EXPORT} 1
+  !endif
+  ${If} $R9 <> 0
     System::Call "::$R9() i .R8 ?c"
   ${EndIf}
-  !if ${UNLOAD} == 1
+  !if ${UNINITIALIZE} == 1
     ${If} $R6 <> 0
       System::Call "kernel32::FreeLibrary(p R6)"
     ${EndIf}
@@ -131,7 +191,7 @@
 
 ; int EXPORT(const char* params), the tagged text in $0.
 !macro _KmxCallParams EXPORT
-  !insertmacro _KmxBind ${EXPORT}
+  !insertmacro _KmxBind ${EXPORT} 1
   ${If} $R8 = 0
     System::Call "::$R9(m r0) i .R8 ?c"
   ${EndIf}
@@ -143,7 +203,7 @@
 ; is allocated here and freed before the macro ends, whatever the answer.
 !macro _KmxCallBuffer EXPORT PARAMS HEX
   StrCpy $4 ""
-  !insertmacro _KmxBind ${EXPORT}
+  !insertmacro _KmxBind ${EXPORT} 1
   ${If} $R8 = 0
     StrCpy $2 ${KMX_BUFFER_SIZE}      ; the buffer's size
     StrCpy $5 0                       ; calls made
@@ -213,11 +273,116 @@
   !endif
 !macroend
 
+; ---- Putting the libraries in place, and codes as text ----
+
+; KmxExtractLibraries
+; Unpacks the library and the product's client library side by side into $PLUGINSDIR, where the
+; macros look by default (KMX_DLL): the library finds its client library in its own folder. Takes
+; KMX_LIBRARY_FILE and KMX_CLIENT_FILE, both paths on the build computer.
+!macro KmxExtractLibraries
+  !ifndef KMX_CLIENT_FILE
+    !error "Kmx.nsh: !define KMX_CLIENT_FILE as the product's client library (nvkmdvcm.dll) before KmxExtractLibraries"
+  !endif
+  InitPluginsDir
+  File "/oname=$PLUGINSDIR\nvkminst.dll" "${KMX_LIBRARY_FILE}"
+  File "/oname=$PLUGINSDIR\nvkmdvcm.dll" "${KMX_CLIENT_FILE}"
+!macroend
+
+; KmxCodeText CODE TEXT
+; TEXT = one line saying what CODE means, starting with the code and its name, e.g.
+; "1359 KMX_ERROR_NOT_INITIALIZED: Initialize has not been called (or Uninitialize was)". A code
+; without a name here gets Windows' own text for it. Keeps the error flag as it was.
+!macro KmxCodeText CODE TEXT
+  Push `${CODE}`
+  System::Store "s"
+  Pop $0
+  StrCpy $1 ""
+  ${If} $0 = 0
+    StrCpy $1 "KMX_OK: the call succeeded"
+  ${ElseIf} $0 = 5
+    StrCpy $1 "KMX_ERROR_ACCESS_DENIED: the registry or the firewall refused the change (run the installer as administrator)"
+  ${ElseIf} $0 = 8
+    StrCpy $1 "KMX_ERROR_NOT_ENOUGH_MEMORY: the library ran out of memory"
+  ${ElseIf} $0 = 13
+    StrCpy $1 "KMX_ERROR_INVALID_DATA: a stored value or a device's reply is not of the form it must have"
+  ${ElseIf} $0 = 14
+    StrCpy $1 "KMX_ERROR_OUTOFMEMORY: no memory for a string handed to Windows"
+  ${ElseIf} $0 = 31
+    StrCpy $1 "KMX_ERROR_GEN_FAILURE: no device or printer accepted the change, or the firewall refused a step"
+  ${ElseIf} $0 = 50
+    StrCpy $1 "KMX_ERROR_NOT_SUPPORTED: this Windows cannot do it (too old, no firewall profile), or no port monitor of the product is registered"
+  ${ElseIf} $0 = 52
+    StrCpy $1 "KMX_ERROR_DUPLICATE_NAME: a scanner refused the computer's name as a duplicate"
+  ${ElseIf} $0 = 66
+    StrCpy $1 "KMX_ERROR_NOT_A_PRINTER_SHARE: the share is not a printer"
+  ${ElseIf} $0 = 87
+    StrCpy $1 "KMX_ERROR_INVALID_PARAMETER: a required tag is missing or empty"
+  ${ElseIf} $0 = 122
+    StrCpy $1 "KMX_ERROR_BUFFER_TOO_SMALL: the answer did not fit even the buffer the library asked for"
+  ${ElseIf} $0 = 126
+    StrCpy $1 "KMX_ERROR_CLIENT_LIBRARY_MISSING: the device-communication client library (nvkmdvcm.dll) cannot be loaded or initialised; put it beside the library"
+  ${ElseIf} $0 = 127
+    StrCpy $1 "KMX_ERROR_CLIENT_FUNCTION_MISSING: the client library lacks a function the call needs"
+  ${ElseIf} $0 = 206
+    StrCpy $1 "KMX_ERROR_PORT_NAME_TOO_LONG: the port name would have 260 characters or more"
+  ${ElseIf} $0 = 234
+    StrCpy $1 "KMX_ERROR_SHARE_DESCRIPTION_TOO_LONG: the network's description of the share needs more than 261 bytes"
+  ${ElseIf} $0 = 1167
+    StrCpy $1 "KMX_ERROR_NOT_CONNECTED: the device is not connected"
+  ${ElseIf} $0 = 1168
+    StrCpy $1 "KMX_ERROR_NO_PRINTER_ON_PORT: no local printer prints to the old port"
+  ${ElseIf} $0 = 1222
+    StrCpy $1 "KMX_ERROR_NO_NETWORK: the network is not present or not started"
+  ${ElseIf} $0 = 1359
+    StrCpy $1 "KMX_ERROR_NOT_INITIALIZED: Initialize has not been called (or Uninitialize was)"
+  ${ElseIf} $0 = 1796
+    StrCpy $1 "KMX_ERROR_UNKNOWN_PORT: no device behind the port, or the spooler does not list it"
+  ${ElseIf} $0 = 1801
+    StrCpy $1 "KMX_ERROR_NO_SUCH_PRINTER: no printer of that name"
+  ${ElseIf} $0 = -126
+    StrCpy $1 "KMX_LIBRARY_NOT_FOUND: the library could not be loaded from ${KMX_DLL} (no such file, or a library it needs is missing)"
+  ${ElseIf} $0 = -127
+    StrCpy $1 "KMX_LIBRARY_EXPORT_MISSING: the library at ${KMX_DLL} lacks the export (another library, or an older one)"
+  ${ElseIf} $0 = -193
+    StrCpy $1 "KMX_LIBRARY_BAD_IMAGE: ${KMX_DLL} is not a 32-bit Windows library"
+  ${ElseIf} $0 = -1114
+    StrCpy $1 "KMX_LIBRARY_INIT_FAILED: the library at ${KMX_DLL} failed to start"
+  ${EndIf}
+  ${If} $1 == ""
+    ; Windows' own text for the number, its line break cut off.
+    StrCpy $2 $0
+    ${If} $2 < 0
+      IntOp $2 0 - $2
+      StrCpy $1 "the library could not be loaded or bound: "
+    ${EndIf}
+    System::Call "kernel32::FormatMessageA(i 0x1200, p 0, i r2, i 0, t .r3, i ${NSIS_MAX_STRLEN}, p 0) i .r4"
+    ${If} $4 = 0
+      StrCpy $3 "an error Windows has no text for"
+    ${EndIf}
+    ${Do}
+      StrCpy $4 $3 1 -1
+      ${If} $4 == "$\r"
+      ${OrIf} $4 == "$\n"
+      ${OrIf} $4 == " "
+        StrCpy $3 $3 -1
+      ${Else}
+        ${Break}
+      ${EndIf}
+    ${Loop}
+    StrCpy $1 "$0: $1$3"
+  ${Else}
+    StrCpy $1 "$0 $1"
+  ${EndIf}
+  Push $1
+  System::Store "l"
+  Pop ${TEXT}
+!macroend
+
 ; ---- The exports, in alphabetical order ----
 
 ; Initialize CODE
 ; Sets the library up for the calls that follow; loads it when it is not loaded yet.
-;   0 success
+;   0 success (the library's only answer; a negative code is the macro's: no library)
 !macro Initialize CODE
   !insertmacro _KmxCallNone Initialize 0
   Pop ${CODE}
@@ -226,7 +391,7 @@
 ; Uninitialize CODE
 ; Ends the session and unloads the library, so that NSIS can delete $PLUGINSDIR when it ends. Any
 ; export called afterwards answers 1359 until Initialize is called again.
-;   0 success
+;   0 success, also when the library was not loaded (nothing to end)
 !macro Uninitialize CODE
   !insertmacro _KmxCallNone Uninitialize 1
   Pop ${CODE}
@@ -237,6 +402,8 @@
 ; Asks the product's port monitor for a port, after one discovery; with PORTNAME it asks again
 ; every 5 seconds (ten requests at most, about 45 seconds) until the spooler lists the port.
 ;   0     the port is listed (or, without PORTNAME, after one request)
+;   50    no port monitor of the product's model is registered (the spooler's answer to the
+;         request, also without PORTNAME)
 ;   1796  the port is still not listed after ten requests
 ;   other the registry's error when the SilentAddPort flag cannot be written
 !macro AddPortKmx PORTNAME CODE
@@ -313,7 +480,7 @@
 ;   0     OUTPUT holds the name
 ;   87    PORTNAME empty
 ;   1796  no device behind the port
-;   126, 127  the client library cannot be loaded or lacks a function
+;   126, 127  the client library (nvkmdvcm.dll) cannot be loaded or lacks a function
 ;   122   the name did not fit even the buffer the library asked for
 ;   other the device's error
 !macro GetDeviceFriendlyNameKmx PORTNAME CODE OUTPUT
@@ -331,7 +498,7 @@
 ;   87    PORTNAME empty
 ;   1796  no device behind the port
 ;   13    the device's reply was malformed
-;   126, 127  the client library cannot be loaded or lacks a function
+;   126, 127  the client library (nvkmdvcm.dll) cannot be loaded or lacks a function
 ;   other the device's error
 !macro GetINAInfoKmx PORTNAME CODE OUTPUT
   Push `${PORTNAME}`
@@ -362,7 +529,7 @@
 ;   87    PORTNAME empty
 ;   1796  no scanner behind the port
 ;   13    the device's reply was malformed
-;   126, 127  the client library cannot be loaded or lacks a function
+;   126, 127  the client library (nvkmdvcm.dll) cannot be loaded or lacks a function
 ;   other the device's error
 !macro GetSupportedUnicodeKmx PORTNAME CODE OUTPUT
   Push `${PORTNAME}`
@@ -380,7 +547,7 @@
 ;   87    PORTNAME empty
 ;   1796  no device behind the port
 ;   13    the device's reply was malformed
-;   126, 127  the client library cannot be loaded or lacks a function
+;   126, 127  the client library (nvkmdvcm.dll) cannot be loaded or lacks a function
 ;   other the device's error
 !macro GetWirelessMedallionStateKmx PORTNAME CODE OUTPUT
   Push `${PORTNAME}`
@@ -397,7 +564,7 @@
 ;   0     stored, and the discovery ran
 ;   87    REMOTESUBNETS empty
 ;   13    the stored search settings are not text (nothing stored)
-;   126, 127  the client library cannot be loaded or lacks a function (the entries are stored)
+;   126, 127  the client library (nvkmdvcm.dll) cannot be loaded or lacks a function (the entries are stored)
 ;   other the registry's or the discovery's error
 !macro RegisterRemoteSubnetsKmx REMOTESUBNETS CODE
   Push `${REMOTESUBNETS}`
@@ -428,7 +595,7 @@
 ;   87    a tag empty
 ;   1796  no device behind the port
 ;   31    no device accepted the name
-;   126, 127  the client library cannot be loaded or lacks a function
+;   126, 127  the client library (nvkmdvcm.dll) cannot be loaded or lacks a function
 !macro SetDeviceFriendlyNameKmx PORTNAME MDNSNAME CODE
   Push `${MDNSNAME}`
   Push `${PORTNAME}`
@@ -446,7 +613,7 @@
 ;   0     stored and presented (empty values included: the three tags are always written)
 ;   52    a scanner refused the name as a duplicate
 ;   31    no scanner accepted the record
-;   126, 127  the client library cannot be loaded or lacks a function
+;   126, 127  the client library (nvkmdvcm.dll) cannot be loaded or lacks a function
 ;   other the registry's or the scanner enumeration's error
 !macro SetScannerHostInfoKmx PCNAME PINNUMBER CODEPAGE PORTNAME CODE
   Push `${PORTNAME}`
@@ -508,7 +675,7 @@
 ;   87    PORTNAME empty
 ;   1796  no device behind the port
 ;   1167  the device is not connected
-;   126, 127  the client library cannot be loaded or lacks a function
+;   126, 127  the client library (nvkmdvcm.dll) cannot be loaded or lacks a function
 !macro VerifyPrinterConnectedKmx PORTNAME CODE
   Push `${PORTNAME}`
   !insertmacro _KmxBegin

@@ -10,6 +10,8 @@ OutFile "${OUT}"
 RequestExecutionLevel user
 SilentInstall silent
 
+!define KMX_LIBRARY_FILE "${DLL}"
+!define KMX_CLIENT_FILE "${CLIENT}"
 !include "${KIT}\Kmx.nsh"
 
 Var result
@@ -51,16 +53,21 @@ Var text
   StrCpy $R9 mR9
 !macroend
 
+; VAR = 1 when the error flag is set (and clears it), else 0.
+!macro ErrorFlag VAR
+  StrCpy ${VAR} 0
+  IfErrors 0 +2
+    StrCpy ${VAR} 1
+!macroend
+
 !macro ExpectRegisters step
   StrCpy $text "$0 $1 $2 $3 $4 $5 $6 $7 $8 $9 $R0 $R1 $R2 $R3 $R4 $R5 $R6 $R7 $R8 $R9"
   !insertmacro Expect ${step} "m0 m1 m2 m3 m4 m5 m6 m7 m8 m9 mR0 mR1 mR2 mR3 mR4 mR5 mR6 mR7 mR8 mR9" $text
 !macroend
 
 Section
-  InitPluginsDir
+  !insertmacro KmxExtractLibraries
   FileOpen $result "${RESULT}" w
-  File /oname=$PLUGINSDIR\nvkminst.dll "${DLL}"
-  File /oname=$PLUGINSDIR\nvkmdvcm.dll "${CLIENT}"
   ; NSIS lets Windows search only the system folder for DLLs, so the network provider double is
   ; loaded by its path first; the library's own load of mpr.dll then finds it loaded.
   System::Call "kernel32::LoadLibraryA(m '${MPR}') p .r0"
@@ -220,14 +227,61 @@ Section
   !insertmacro Expect 112 1359 $code
   !insertmacro Expect 113 "" $out
   !insertmacro Uninitialize $code
-  ; A library that is not there, and an export it lacks, answer codes, never 0 or "error".
+  ; The library itself not there, or without the export: a negative code and the error flag, never
+  ; 0 or "error"; Uninitialize without a loaded library has nothing to end. An export's own answer,
+  ; the client library's 126 included, clears the flag.
   Rename "$PLUGINSDIR\nvkminst.dll" "$PLUGINSDIR\moved.dll"
+  SetErrors
+  !insertmacro Uninitialize $code
+  !insertmacro ErrorFlag $text
+  !insertmacro Expect 130 "0 0" "$code $text"
   !insertmacro Initialize $code
-  !insertmacro Expect 114 126 $code
+  !insertmacro ErrorFlag $text
+  !insertmacro Expect 131 "${KMX_LIBRARY_NOT_FOUND} 1" "$code $text"
+  !insertmacro GetINAInfoKmx "NET_192.0.2.10" $code $out
+  !insertmacro ErrorFlag $text
+  !insertmacro Expect 132 "-126 1 " "$code $text $out"
   Rename "$PLUGINSDIR\moved.dll" "$PLUGINSDIR\nvkminst.dll"
-  !insertmacro _KmxCallNone KmxNoSuchExport 1
+  !insertmacro _KmxCallNone KmxNoSuchExport 0
   Pop $code
-  !insertmacro Expect 115 127 $code
+  !insertmacro ErrorFlag $text
+  !insertmacro Expect 133 "${KMX_LIBRARY_EXPORT_MISSING} 1" "$code $text"
+  !insertmacro Initialize $code
+  Rename "$PLUGINSDIR\nvkmdvcm.dll" "$PLUGINSDIR\moved.dll"
+  SetErrors
+  !insertmacro VerifyPrinterConnectedKmx "NET_192.0.2.10" $code
+  !insertmacro ErrorFlag $text
+  !insertmacro Expect 134 "${KMX_ERROR_CLIENT_LIBRARY_MISSING} 0" "$code $text"
+  Rename "$PLUGINSDIR\moved.dll" "$PLUGINSDIR\nvkmdvcm.dll"
+  !insertmacro Uninitialize $code
+  !insertmacro ErrorFlag $text
+  !insertmacro Expect 135 "0 0" "$code $text"
+
+  ; Codes as text: named ones with their name, others with Windows' text; the registers and the
+  ; error flag as they were.
+  !insertmacro MarkRegisters
+  SetErrors
+  !insertmacro KmxCodeText 1359 $out
+  !insertmacro ErrorFlag $code
+  !insertmacro Expect 140 "1359 KMX_ERROR_NOT_INITIALIZED: Initialize has not been called (or Uninitialize was) 1" "$out $code"
+  !insertmacro ExpectRegisters 141
+  StrCpy $1 50
+  !insertmacro KmxCodeText $1 $1
+  StrCpy $1 $1 27
+  !insertmacro Expect 142 "50 KMX_ERROR_NOT_SUPPORTED:" $1
+  ; Windows' own text for 2, as FormatMessage gives it, without its line break.
+  System::Call "kernel32::FormatMessageA(i 0x1200, p 0, i 2, i 0, t .r0, i ${NSIS_MAX_STRLEN}, p 0) i .r1"
+  IntOp $1 $1 - 2
+  StrCpy $0 $0 $1
+  !insertmacro KmxCodeText 2 $out
+  !insertmacro Expect 143 "2: $0" $out
+  !insertmacro KmxCodeText -2 $out
+  !insertmacro Expect 144 "-2: the library could not be loaded or bound: $0" $out
+  !insertmacro KmxCodeText ${KMX_LIBRARY_NOT_FOUND} $out
+  StrCpy $out $out 27
+  !insertmacro Expect 145 "-126 KMX_LIBRARY_NOT_FOUND:" $out
+  !insertmacro KmxCodeText 0 $out
+  !insertmacro Expect 146 "0 KMX_OK: the call succeeded" $out
 
   FileClose $result
   SetErrorLevel 0

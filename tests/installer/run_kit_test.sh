@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# The NSIS kit end to end: builds the include's test installer (macros.nsi) and the example
-# installer (nsis/example.nsi) with makensis and runs both silently under Wine, against the
-# simulated client library, the recording firewall double, the network provider double and the
-# stand-in port monitor, then checks what only the prefix can show. Last, the release folder.
-#   run_kit_test.sh SOURCE_DIR BUILD_DIR LIBRARY CLIENT_LIBRARY WORK_DIR
-# The doubles are beside the library. Both installers carry the library as nvkminst.dll (the
-# include's default), so its settings live under the family key of that name.
+# The NSIS kit end to end, from the released zip alone: unzips it into an empty folder and from
+# there builds the include's test installer (macros.nsi), the example installer (as shipped, and
+# once more with every step asked for) and the installer of the kit readme's "Include and call",
+# runs each silently under Wine against the kit's simulated client library, the recording
+# firewall double, the network provider double and the stand-in port monitor, and checks their
+# answers and what only the prefix can show. Then the kit's links, its version, and the support
+# matrix.
+#   run_kit_test.sh SOURCE_DIR BUILD_DIR LIBRARY CLIENT_LIBRARY WORK_DIR VERSION
+# The doubles and kmxversion.exe are beside the library. Every installer carries the library as
+# nvkminst.dll (the include's default), so its settings live under the family key of that name.
 # WINEPREFIX names the prefix (one of the kit test's own: the doubles are registered prefix-wide).
 set -euo pipefail
 src="$1"
@@ -13,6 +16,7 @@ build="$2"
 library="$3"
 client="$4"
 work="$5"
+version="$6"
 bin="$(dirname "$library")"
 here="$src/tests/installer"
 : "${WINEPREFIX:?}"
@@ -91,8 +95,19 @@ export KMX_MPR_JOURNAL="$(windows "$work/mpr.txt")"
 # What the simulated devices remember stays in this test's folder.
 export KMX_SIM_STATE="$(windows "$work/state.json")"
 
+# ---- The kit, unzipped into an empty folder: everything below is built from there ----
+KMX_BUILD_DIR="$build" "$src/scripts/package" --no-build "$work/package" >/dev/null
+zip="$work/package/kmx-nsis-kit-$version.zip"
+[ -f "$zip" ] || { echo "FAILED: no $zip"; exit 1; }
+mkdir "$work/unzipped"
+(cd "$work/unzipped" && unzip -q "$zip")
+kit="$work/unzipped/kmx-nsis-kit-$version"
+[ -d "$kit" ] || { echo "FAILED: the zip does not hold kmx-nsis-kit-$version/"; exit 1; }
+kitLibrary="$kit/Plugins/x86-ansi/$(basename "$library")"
+kitClient="$kit/Simulator/$(basename "$client")"
+
 # ---- The include's test installer ----
-makensis -V2 -DKIT="$src/nsis" -DDLL="$library" -DCLIENT="$client" \
+makensis -V2 -DKIT="$kit/Include" -DDLL="$kitLibrary" -DCLIENT="$kitClient" \
     -DMPR="$(windows "$bin/mpr.dll")" -DOUT="$work/kmx-macros.exe" \
     -DRESULT="$(windows "$work/macros.txt")" -DKMX_BUFFER_SIZE=16 "$here/macros.nsi"
 start=$(date +%s%N)
@@ -133,39 +148,123 @@ expect_line "$work/mpr.txt" '\\kitpc\KitLaser|261|0,0,0,0|0'
 expect_line "$work/mpr.txt" '\\kitpc\KitFiles|261|0,0,0,0|0'
 expect_line "$work/mpr.txt" '\\\KitLaser|261|0,0,0,0|0'
 
-# ---- The example installer, silent, after the test installer ----
+# ---- The example installer as shipped, built and run in the kit's folder ----
+expect_log() {  # LOG LINE...: the log holds each LINE
+    local log="$1" line
+    shift
+    for line in "$@"; do expect_line "$log" "$line"; done
+}
+hostInfoBefore="$(query "$family\\Kmx\\Shared\\Settings" /v HostInfo1 /reg:64)"
 rm -f "$work/firewall.txt"
-makensis -V2 -DKMX_LIBRARY_FILE="$library" -DKMX_CLIENT_FILE="$client" \
-    -DOUTFILE="$work/kmx-example.exe" -DPRINTER='Kmx Kit Laser' -DPRINTER_SHARE=KitShare \
-    -DREMOTE_SYSTEM=kitpc -DREMOTE_SHARE=KitLaser -DMONITOR_PORT=KITMON_1 -DOLD_PORT=KITMON_1 \
-    -DFIREWALL_PROGRAM='C:\Kmx\kmxscan.exe' "$src/nsis/example.nsi"
+(cd "$kit" && makensis -V2 Examples/example.nsi) >"$work/example-build.txt" 2>&1 ||
+    { cat "$work/example-build.txt"; fail "the example does not build in the kit's folder"; }
+grep -q 'simulated client library' "$work/example-build.txt" ||
+    fail "building the example with the simulator gives no warning"
 start=$(date +%s%N)
 run=0
-wine "$work/kmx-example.exe" /S || run=$?
+wine "$kit/Examples/kmx-example-installer.exe" /S || run=$?
+log="$kit/Examples/kmx-example-installer.log"
+tr -d '\r' <"$log" >"$work/example.log" 2>/dev/null || true
+cat "$work/example.log"
 echo "example installer: exit $run, $(( ($(date +%s%N) - start) / 1000000 )) ms," \
-    "$(stat -c %s "$work/kmx-example.exe") bytes"
-[ "$run" -eq 0 ] || fail "the example installer reports $run failed steps"
+    "$(stat -c %s "$kit/Examples/kmx-example-installer.exe") bytes"
+[ "$run" -eq 0 ] || fail "the example installer as shipped reports $run failed steps"
+expect_log "$work/example.log" \
+    'Initialize: 0 KMX_OK: the call succeeded' \
+    'GetINAInfoKmx NET_192.0.2.10: 0 KMX_OK: the call succeeded' \
+    '  output: <INASUPPORTED>1</INASUPPORTED><NETDEFAULTS>1</NETDEFAULTS>' \
+    'VerifyPrinterConnectedKmx NET_192.0.2.10: 0 KMX_OK: the call succeeded' \
+    'SetScannerHostInfoKmx: left out (not asked for)' \
+    'SharePrinter: left out (not asked for)' \
+    'SwitchAllPrintObjectPortsKmx: left out (not asked for)' \
+    'CreateP2PPort \\kmx-example-pc\KmxExample: 0 KMX_OK: the call succeeded' \
+    'undo: delete port \\kmx-example-pc\KmxExample: 0 KMX_OK: the call succeeded' \
+    'Uninitialize: 0 KMX_OK: the call succeeded' \
+    '0 step(s) failed'
+# It made its own rule and removed it, made its own port and removed it, and left the rest.
+expect_line "$work/firewall.txt" 'INetFwRule::put_ApplicationName("C:\Program Files (x86)\Kmx Example\kmx-example.exe")'
+expect_line "$work/firewall.txt" 'INetFwAuthorizedApplications::Remove("C:\Program Files (x86)\Kmx Example\kmx-example.exe")'
+! query "$ports" /v '\\kmx-example-pc\KmxExample' | grep -q REG_SZ || fail "the example left its port"
+[ "$(query "$family\\Kmx\\Shared\\Settings" /v HostInfo1 /reg:64)" = "$hostInfoBefore" ] ||
+    fail "the example changed the host-info record unasked"
+expect_value "$printer" Port KITMON_1
+expect_value "$printer" 'Share Name' KitLaser
+
+# ---- The example once more, every step asked for ----
+# Its port \\kitpc\KitLaser is there already (the printer's): it must neither make nor remove it.
+rm -f "$work/firewall.txt"
+(cd "$kit" && makensis -V2 -DOUTFILE=kmx-example-all.exe -DPRINTER='Kmx Kit Laser' -DPRINTER_SHARE=KitShare \
+    -DREMOTE_SYSTEM=kitpc -DREMOTE_SHARE=KitLaser -DMONITOR_PORT=KITMON_1 -DOLD_PORT=KITMON_1 \
+    '-DNEW_PORT=\\kitpc\KitLaser' -DPC_NAME_HEX=4b6d78506300 -DREMOTE_SUBNETS=203.0.113.0\; \
+    '-DFIREWALL_PROGRAM=C:\Kmx\kmxscan.exe' Examples/example.nsi) >/dev/null
+run=0
+wine "$kit/Examples/kmx-example-all.exe" /S || run=$?
+tr -d '\r' <"$kit/Examples/kmx-example-all.log" >"$work/example-all.log" 2>/dev/null || true
+[ "$run" -eq 0 ] || { cat "$work/example-all.log"; fail "the example with every step reports $run failed steps"; }
+expect_log "$work/example-all.log" \
+    'SetScannerHostInfoKmx: 0 KMX_OK: the call succeeded' \
+    'RegisterRemoteSubnetsKmx 203.0.113.0;: 0 KMX_OK: the call succeeded' \
+    'CreateP2PPort \\kitpc\KitLaser: left out (the port is there already)' \
+    'SharePrinter Kmx Kit Laser: 0 KMX_OK: the call succeeded' \
+    'AddPortKmx KITMON_1: 0 KMX_OK: the call succeeded' \
+    'SwitchAllPrintObjectPortsKmx KITMON_1 -> \\kitpc\KitLaser: 0 KMX_OK: the call succeeded'
 expect_line "$work/firewall.txt" 'INetFwRule::put_ApplicationName("C:\Kmx\kmxscan.exe")'
 expect_value "$printer" 'Share Name' KitShare
 expect_value "$printer" Port '\\kitpc\KitLaser'
+query "$ports" /v '\\kitpc\KitLaser' | grep -q REG_SZ || fail "the example removed a port it did not make"
 expect_value "$family\\Kmx\\Shared\\Settings" HostInfo1 '<PcName>4b6d78506300</PcName>' /reg:64
-# Both installers unloaded the library, so NSIS could remove their $PLUGINSDIR.
+
+# ---- The installer of the kit readme's "Include and call", as the readme says ----
+awk '/^## Include and call/ {on = 1} on && /^```nsis/ {grab = 1; next} grab && /^```/ {exit}
+     grab {print}' "$kit/README.md" >"$kit/my-setup.nsi"
+[ -s "$kit/my-setup.nsi" ] || fail "the kit readme has no installer under \"Include and call\""
+(cd "$kit" && makensis -V2 my-setup.nsi) >/dev/null || fail "the kit readme's installer does not build"
+run=0
+wine "$kit/my-setup.exe" /S || run=$?
+tr -d '\r' <"$kit/my-setup.log" >"$work/my-setup.log" 2>/dev/null || true
+cat "$work/my-setup.log"
+[ "$run" -eq 0 ] || fail "the kit readme's installer exits $run"
+expect_log "$work/my-setup.log" \
+    'GetINAInfoKmx: 0 <INASUPPORTED>1</INASUPPORTED><NETDEFAULTS>1</NETDEFAULTS>' \
+    'VerifyPrinterConnectedKmx: 0' 'Uninitialize: 0'
+
+# Every installer unloaded the library, so NSIS could remove its $PLUGINSDIR.
 leftover=$(find "$WINEPREFIX/drive_c/users" -path '*Temp/ns*.tmp' 2>/dev/null | head -1)
 [ -z "$leftover" ] || fail "an installer left $leftover"
 
-# ---- The release folder ----
-KMX_BUILD_DIR="$build" "$src/scripts/package" --no-build "$work/package" >/dev/null
-shipped=("$(basename "$library")" Kmx.nsh example.nsi README.md docs/exports.md)
-for f in "${shipped[@]}"; do
-    [ -f "$work/package/kmx-nsis-kit/$f" ] || fail "the package lacks $f"
+# ---- The kit's contents, links and version ----
+for f in Plugins/x86-ansi/"$(basename "$library")" Include/Kmx.nsh Examples/example.nsi \
+         Docs/exports.md Docs/support-matrix.md Simulator/"$(basename "$client")" \
+         Simulator/README.md README.md CHANGELOG.md LICENSE; do
+    [ -f "$kit/$f" ] || fail "the kit lacks $f"
 done
-[ ! -e "$work/package/kmx-nsis-kit/$(basename "$client")" ] || fail "the package holds the simulated client library"
-if command -v unzip >/dev/null && [ -f "$work/package/kmx-nsis-kit.zip" ]; then
-    listing="$(unzip -l "$work/package/kmx-nsis-kit.zip")"
-    for f in "${shipped[@]}"; do
-        grep -q "kmx-nsis-kit/$f\$" <<<"$listing" || fail "the zip lacks $f"
-    done
-fi
+grep -qi 'never for shipping' "$kit/Simulator/README.md" || fail "the simulator's readme does not warn"
+"$here/check_links.sh" "$kit" || fail "a link inside the kit does not resolve inside it"
+# Every code the include names is in the kit readme's table with its value, and KmxCodeText
+# gives that name for that value.
+nsh="$kit/Include/Kmx.nsh"
+sed -n 's/^!define \(KMX_[A-Z_]*\) *\(-\{0,1\}[0-9][0-9]*\).*/\2 \1/p' "$nsh" | sort >"$work/code-names.txt"
+awk '/\$\{(Else)?If\} \$0 = -?[0-9]+$/ {value = $NF; next}
+     value != "" && /StrCpy \$1 "KMX_/ {sub(/.*StrCpy \$1 "/, ""); sub(/:.*/, ""); print value, $0}
+     {value = ""}' "$nsh" | sort >"$work/code-texts.txt"
+diff "$work/code-names.txt" "$work/code-texts.txt" >/dev/null ||
+    fail "KmxCodeText and the code names differ: $(diff "$work/code-names.txt" "$work/code-texts.txt" | grep '^[<>]' | tr '\n' ' ')"
+while read -r value name; do
+    grep -qF "| \`$name\` | $value |" "$kit/README.md" || fail "the kit readme's codes lack $name ($value)"
+done <"$work/code-names.txt"
+grep -qx "## $version" "$kit/CHANGELOG.md" || fail "CHANGELOG.md has no section for $version"
+grep -q '^MIT License' "$kit/LICENSE" || fail "LICENSE is not the MIT licence"
+wine "$bin/kmxversion.exe" "$(windows "$kitLibrary")" | tr -d '\r' >"$work/version.txt" || true
+cat "$work/version.txt"
+expect_log "$work/version.txt" "fixed file version: $version.0" "fixed product version: $version.0" \
+    "FileVersion: $version" "ProductVersion: $version" 'FileDescription: Kmx install-support library'
+grep -q '^LegalCopyright: Copyright' "$work/version.txt" || fail "the library carries no copyright"
+
+# ---- The support matrix: every export as every Windows generation of the kit's table ----
+start=$(date +%s%N)
+"$here/support_matrix.sh" "$bin" "$kit/Docs/support-matrix.md" "$work/matrix" ||
+    fail "the support matrix disagrees with the runs"
+echo "support matrix: $(( ($(date +%s%N) - start) / 1000000 )) ms"
 
 [ "$status" -eq 0 ] && echo "NSIS kit: every answer as expected"
 exit "$status"

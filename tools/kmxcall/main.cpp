@@ -112,8 +112,34 @@ std::string besideThisProgram(const char* fileName) {
     return dir + fileName;
 }
 
+// 50 names a facility this Windows or this computer lacks, and which one depends on the export.
+const char* notSupportedMeaning(const std::string& exportName) {
+    static const char kFirewall[] =
+        "this Windows has no firewall interfaces (before XP SP2 or Server 2003 SP1), or no current "
+        "firewall profile";
+    static const char kPrinting[] = "this Windows is older than 2000 or of the 9x family";
+    static const struct {
+        const char* exportName;
+        const char* meaning;
+    } kMeanings[] = {
+        {"AddProgramFirewallException", kFirewall},
+        {"RemoveProgramFirewallException", kFirewall},
+        {"CreateP2PExceptions", kFirewall},
+        {"SharePrinter", kPrinting},
+        {"CreateP2PPort", kPrinting},
+        {"AddPortKmx",
+         "the spooler refused the request: no port monitor of the product's model is registered"},
+    };
+    for (const auto& entry : kMeanings)
+        if (exportName == entry.exportName) return entry.meaning;
+    return nullptr;
+}
+
 void printResult(const char* name, int code) {
-    if (const kmx::ReturnCodeInfo* info = kmx::describeReturnCode(code))
+    const char* notSupported = code == ERROR_NOT_SUPPORTED ? notSupportedMeaning(name) : nullptr;
+    if (notSupported)
+        std::printf("%s -> %d ERROR_NOT_SUPPORTED: %s\n", name, code, notSupported);
+    else if (const kmx::ReturnCodeInfo* info = kmx::describeReturnCode(code))
         std::printf("%s -> %d %s: %s\n", name, code, info->name, info->meaning);
     else
         std::printf("%s -> %d: %s\n", name, code, kmx::systemErrorText(code).c_str());
