@@ -10,6 +10,7 @@
 #include <objbase.h>
 
 #include <memory>
+#include <vector>
 
 #include "bench.h"
 #include "firewall_double.h"
@@ -66,29 +67,70 @@ void removeApplication() {
     });
 }
 
+// The rule-based calls: policy, its rules, its current profile types.
+bool openRules(ComPtr<INetFwRules>& rules) {
+    ComPtr<INetFwPolicy2> policy;
+    LONG profiles = 0;
+    return SUCCEEDED(::CoCreateInstance(kmx::kClsidNetFwPolicy2, nullptr, CLSCTX_INPROC_SERVER,
+                                        kmx::kIidINetFwPolicy2, policy.receiveVoid())) &&
+           SUCCEEDED(policy->get_Rules(rules.receive())) &&
+           SUCCEEDED(policy->get_CurrentProfileTypes(&profiles));
+}
+
+// Every rule of the program C:\kmx\a.exe, looked for through the rules' enumerator.
+std::vector<ComPtr<INetFwRule>> rulesOfProgram(INetFwRules* rules) {
+    std::vector<ComPtr<INetFwRule>> found;
+    ComPtr<IUnknown> unknown;
+    ComPtr<IEnumVARIANT> items;
+    if (FAILED(rules->get__NewEnum(unknown.receive())) ||
+        FAILED(unknown->QueryInterface(IID_IEnumVARIANT, items.receiveVoid())))
+        return found;
+    VARIANT item;
+    ::VariantInit(&item);
+    ULONG fetched = 0;
+    while (items->Next(1, &item, &fetched) == S_OK && fetched == 1) {
+        ComPtr<INetFwRule> rule;
+        item.pdispVal->QueryInterface(kmx::kIidINetFwRule, rule.receiveVoid());
+        ::VariantClear(&item);
+        Bstr application(nullptr);
+        if (rule && SUCCEEDED(rule->get_ApplicationName(application.receive())) &&
+            application.get() && lstrcmpiW(application.get(), L"C:\\kmx\\a.exe") == 0)
+            found.push_back(std::move(rule));
+    }
+    return found;
+}
+
 void addRule() {
     Bstr path(L"C:\\kmx\\a.exe"), name(L"A"), none(L""), any(L"*"), all(L"ALL");
-    ComPtr<INetFwPolicy2> policy;
     ComPtr<INetFwRules> rules;
     ComPtr<INetFwRule> rule;
-    LONG profiles = 0;
-    if (FAILED(::CoCreateInstance(kmx::kClsidNetFwPolicy2, nullptr, CLSCTX_INPROC_SERVER,
-                                  kmx::kIidINetFwPolicy2, policy.receiveVoid())) ||
-        FAILED(policy->get_Rules(rules.receive())) ||
-        FAILED(policy->get_CurrentProfileTypes(&profiles)) ||
+    if (!openRules(rules) || !rulesOfProgram(rules.get()).empty() ||
         FAILED(::CoCreateInstance(kmx::kClsidNetFwRule, nullptr, CLSCTX_INPROC_SERVER,
                                   kmx::kIidINetFwRule, rule.receiveVoid())))
         return;
-    rule->put_Name(name.get());
-    rule->put_ApplicationName(path.get());
-    rule->put_Description(name.get());
-    rule->put_LocalPorts(any.get());
-    rule->put_Grouping(none.get());
-    rule->put_InterfaceTypes(all.get());
-    rule->put_Profiles(NET_FW_PROFILE2_ALL);
-    rule->put_Action(NET_FW_ACTION_ALLOW);
-    rule->put_Enabled(VARIANT_TRUE);
-    rules->Add(rule.get());
+    if (SUCCEEDED(rule->put_Name(name.get())) &&
+        SUCCEEDED(rule->put_ApplicationName(path.get())) &&
+        SUCCEEDED(rule->put_Description(name.get())) &&
+        SUCCEEDED(rule->put_LocalPorts(any.get())) && SUCCEEDED(rule->put_Grouping(none.get())) &&
+        SUCCEEDED(rule->put_InterfaceTypes(all.get())) &&
+        SUCCEEDED(rule->put_Profiles(NET_FW_PROFILE2_ALL)) &&
+        SUCCEEDED(rule->put_Action(NET_FW_ACTION_ALLOW)) &&
+        SUCCEEDED(rule->put_Enabled(VARIANT_TRUE)))
+        rules->Add(rule.get());
+}
+
+// Each rule of the program renamed to a name of its own, then removed by it.
+void removeRules() {
+    ComPtr<INetFwRules> rules;
+    if (!openRules(rules)) return;
+    for (const ComPtr<INetFwRule>& rule : rulesOfProgram(rules.get())) {
+        GUID unique;
+        wchar_t text[40];
+        ::CoCreateGuid(&unique);
+        ::StringFromGUID2(unique, text, 40);
+        Bstr removing(text);
+        if (SUCCEEDED(rule->put_Name(removing.get()))) rules->Remove(removing.get());
+    }
 }
 
 // `work` on a new thread in a single-threaded apartment of its own, waited for.
@@ -134,8 +176,8 @@ KMX_BENCH_ROWS {
                       [] { onFreshWorker(&probe); }, 300, &setUp, &tearDown});
     kmxbench::addRow({"CreateP2PExceptions, double (one apartment)", &createP2P, &probe, 300,
                       &setUpWithApartment, &tearDownWithApartment});
-    // Windows 7 (the bench's own version): the rule on the caller's thread, removal on a worker,
-    // each after a probe.
+    // Windows 7 (the bench's own version): the rule on the caller's thread, the list's removal on
+    // a worker and then the program's rules on the caller's thread, each after a probe.
     kmxbench::addRow({"Add+RemoveProgramFirewallException, double (fresh worker)", &addAndRemove,
                       [] {
                           onFreshWorker(&probe);
@@ -145,6 +187,8 @@ KMX_BENCH_ROWS {
                           }
                           onFreshWorker(&probe);
                           onFreshWorker(&removeApplication);
+                          kmx::ComApartment apartment(COINIT_APARTMENTTHREADED);
+                          removeRules();
                       },
                       200, &setUp, &tearDown});
     kmxbench::addRow({"Add+RemoveProgramFirewallException, double (one apartment)", &addAndRemove,
@@ -153,6 +197,7 @@ KMX_BENCH_ROWS {
                           addRule();
                           probe();
                           removeApplication();
+                          removeRules();
                       },
                       200, &setUpWithApartment, &tearDownWithApartment});
 }

@@ -4,7 +4,6 @@
 #include <windows.h>
 #include <winspool.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,31 +27,41 @@ struct SwitchSet {
     const char* to() const { return onA ? kPortB : kPortA; }
 };
 
-// Both ports looked up, the printers listed at level 2 and those on the old port picked, then
-// each opened, read (size, then fill), written back on the new port online, and closed.
+std::wstring wide(const char* text) {
+    wchar_t out[64] = {};
+    MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text, -1, out, 64);
+    return out;
+}
+
+// Both ports looked up, the printers listed at level 2 through the wide calls and those on the
+// old port picked (ignoring case), then each opened, read (size, then fill), written back on the
+// new port online with no security descriptor, and closed.
 void bareSwitch(SwitchSet& set) {
     if (!kmxbench::bareListed(set.from()) || !kmxbench::bareListed(set.to())) return;
+    const std::wstring from = wide(set.from()), to = wide(set.to());
     DWORD needed = 0, count = 0;
-    EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &count);
+    EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &count);
     std::vector<BYTE> list(needed);
-    if (!EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 2, list.data(), needed, &needed, &count))
+    if (!EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, list.data(), needed, &needed, &count))
         return;
-    std::vector<std::string> names;
-    const auto* printers = reinterpret_cast<const PRINTER_INFO_2A*>(list.data());
+    std::vector<std::wstring> names;
+    const auto* printers = reinterpret_cast<const PRINTER_INFO_2W*>(list.data());
     for (DWORD i = 0; i < count; ++i)
-        if (printers[i].pPortName && std::strcmp(printers[i].pPortName, set.from()) == 0)
+        if (printers[i].pPortName && lstrcmpiW(printers[i].pPortName, from.c_str()) == 0)
             names.emplace_back(printers[i].pPrinterName);
-    for (const std::string& name : names) {
-        PRINTER_DEFAULTSA defaults = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+    std::wstring port = to;
+    for (std::wstring& name : names) {
+        PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ALL_ACCESS};
         HANDLE printer = nullptr;
-        if (!OpenPrinterA(const_cast<char*>(name.c_str()), &printer, &defaults)) continue;
-        GetPrinterA(printer, 2, nullptr, 0, &needed);
+        if (!OpenPrinterW(&name[0], &printer, &defaults)) continue;
+        GetPrinterW(printer, 2, nullptr, 0, &needed);
         std::vector<BYTE> record(needed);
-        if (GetPrinterA(printer, 2, record.data(), needed, &needed)) {
-            auto* info = reinterpret_cast<PRINTER_INFO_2A*>(record.data());
-            info->pPortName = const_cast<char*>(set.to());
+        if (GetPrinterW(printer, 2, record.data(), needed, &needed)) {
+            auto* info = reinterpret_cast<PRINTER_INFO_2W*>(record.data());
+            info->pPortName = &port[0];
+            info->pSecurityDescriptor = nullptr;
             info->Attributes &= ~PRINTER_ATTRIBUTE_WORK_OFFLINE;
-            SetPrinterA(printer, 2, record.data(), 0);
+            SetPrinterW(printer, 2, record.data(), 0);
         }
         ClosePrinter(printer);
     }

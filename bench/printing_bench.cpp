@@ -18,20 +18,24 @@ namespace {
 const char kShareParams[] =
     "<PRINTOBJECTNAME>Kmx Bench Printer 0</PRINTOBJECTNAME><SHARENAME>BenchShare</SHARENAME>";
 
-// Open, read level 2 (size, then fill), write it back shared, close: what SharePrinter does.
+// Both names converted from the ANSI code page, then open, read level 2 (size, then fill), write
+// it back shared, close, through the wide calls: what SharePrinter does.
 void bareShare() {
-    PRINTER_DEFAULTSA defaults = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+    wchar_t name[64], share[32];
+    MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, "Kmx Bench Printer 0", -1, name, 64);
+    MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, "BenchShare", -1, share, 32);
+    PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ALL_ACCESS};
     HANDLE printer = nullptr;
-    if (!OpenPrinterA(const_cast<char*>("Kmx Bench Printer 0"), &printer, &defaults)) return;
+    if (!OpenPrinterW(name, &printer, &defaults)) return;
     DWORD needed = 0;
-    GetPrinterA(printer, 2, nullptr, 0, &needed);
+    GetPrinterW(printer, 2, nullptr, 0, &needed);
     BYTE* buffer = new BYTE[needed];
-    if (GetPrinterA(printer, 2, buffer, needed, &needed)) {
-        PRINTER_INFO_2A* info = reinterpret_cast<PRINTER_INFO_2A*>(buffer);
+    if (GetPrinterW(printer, 2, buffer, needed, &needed)) {
+        PRINTER_INFO_2W* info = reinterpret_cast<PRINTER_INFO_2W*>(buffer);
         info->pSecurityDescriptor = nullptr;
         info->Attributes |= PRINTER_ATTRIBUTE_SHARED;
-        info->pShareName = const_cast<char*>("BenchShare");
-        SetPrinterA(printer, 2, buffer, 0);
+        info->pShareName = share;
+        SetPrinterW(printer, 2, buffer, 0);
     }
     delete[] buffer;
     ClosePrinter(printer);

@@ -11,16 +11,19 @@ const ReturnCodeInfo kTable[] = {
      "a stored value or a device reply is not of the form it must have"},
     {ERROR_GEN_FAILURE, "ERROR_GEN_FAILURE",
      "none of the devices or printers concerned accepted the change, the firewall refused a "
-     "step of adding the program's rule, or Windows failed without saying why"},
+     "step of adding or removing the program's rules, or Windows failed without saying why"},
     {ERROR_NOT_SUPPORTED, "ERROR_NOT_SUPPORTED",
      "the operating system lacks the facility (for the firewall: "
      "Windows before XP SP2 or Server 2003 SP1, or no current firewall profile)"},
     {ERROR_DUP_NAME, "ERROR_DUP_NAME", "the device rejected the host name as a duplicate"},
     {ERROR_BAD_DEV_TYPE, "ERROR_BAD_DEV_TYPE", "the remote share is not a printer"},
     {ERROR_FILENAME_EXCED_RANGE, "ERROR_FILENAME_EXCED_RANGE",
-     "the port name would be 260 characters or longer"},
+     "the port name would be 260 UTF-16 units or longer"},
     {ERROR_MORE_DATA, "ERROR_MORE_DATA",
-     "the network's description of the share does not fit in 261 bytes"},
+     "the network provider kept asking for more room for the share's description than it said "
+     "it needed"},
+    {ERROR_NO_UNICODE_TRANSLATION, "ERROR_NO_UNICODE_TRANSLATION",
+     "a text is not valid in the ANSI code page, or a name has no form there"},
     {ERROR_INVALID_PARAMETER, "ERROR_INVALID_PARAMETER",
      "a pointer argument is null, or a required tag is missing or empty"},
     {ERROR_INSUFFICIENT_BUFFER, "ERROR_INSUFFICIENT_BUFFER",

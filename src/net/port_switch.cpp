@@ -1,42 +1,106 @@
 #include "net/port_switch.h"
 
-#include <cstring>
 #include <vector>
 
 #include "contract/tagged.h"
 #include "foundation/exception.h"
+#include "foundation/os_version.h"
 #include "integration/ports/kmx_port.h"
 #include "integration/ports/port_list.h"
 #include "net/search_settings.h"
 #include "settings/localize.h"
+#include "windows/ansi_text.h"
 #include "windows/spooler.h"
+#include "windows/wide_case.h"
 
 namespace kmx {
 
 namespace {
 
-// The local printers printing to `port`, in the spooler's order.
-std::vector<std::string> printersOn(const std::string& port) {
-    std::vector<std::string> names;
-    for (const PRINTER_INFO_2A& printer : enumLocalPrinters())
-        if (printer.pPrinterName && printsTo(printer.pPortName, port))
+// The elements of a comma-separated port list, each as the spooler keeps it (spaces included).
+std::vector<std::wstring> elementsOf(const std::wstring& ports) {
+    std::vector<std::wstring> elements;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = ports.find(L',', start);
+        elements.push_back(ports.substr(start, comma == std::wstring::npos ? comma : comma - start));
+        if (comma == std::wstring::npos) return elements;
+        start = comma + 1;
+    }
+}
+
+// One element without the spaces around it: a list written by hand may have spaces after its
+// commas, and the spooler keeps them.
+std::wstring trimmed(const std::wstring& element) {
+    const std::size_t first = element.find_first_not_of(L' ');
+    if (first == std::wstring::npos) return std::wstring();
+    return element.substr(first, element.find_last_not_of(L' ') - first + 1);
+}
+
+bool isPort(const std::wstring& element, const std::wstring& port) {
+    return equalIgnoringCase(trimmed(element), port);
+}
+
+// Record text as the wide text the ports are compared and switched in, and back.
+std::wstring wideOf(const wchar_t* text) {
+    return text ? text : L"";
+}
+std::wstring wideOf(const char* text) {
+    return wideFromAnsi(text ? text : "");
+}
+template <class Char>
+std::basic_string<Char> recordText(const std::wstring& text);
+template <>
+std::wstring recordText<wchar_t>(const std::wstring& text) {
+    return text;
+}
+template <>
+std::string recordText<char>(const std::wstring& text) {
+    return ansiFromWide(text);
+}
+
+// The local printers printing to `port`, by their own names, in the spooler's order.
+template <class Char>
+std::vector<std::basic_string<Char>> printersOn(const std::wstring& port) {
+    std::vector<std::basic_string<Char>> names;
+    for (const auto& printer : localPrintersOf<Char>())
+        if (printer.pPrinterName && printsTo(wideOf(printer.pPortName).c_str(), port))
             names.emplace_back(printer.pPrinterName);
     return names;
 }
 
-// True when the printer now prints to `port` alone and is online; false when it could not be
-// opened, read or updated, which leaves it as it was.
-bool movePrinter(const std::string& name, const std::string& port) {
+// True when the printer now prints to `newPort` in place of `oldPort` and is online; false when
+// it could not be opened, read or updated, which leaves it as it was. Written back with no
+// security descriptor: every other field stays exactly as it was, and the printer's owner and
+// access list are not the installer's to rewrite.
+template <class Char>
+bool movePrinter(const std::basic_string<Char>& name, const std::wstring& oldPort,
+                 const std::wstring& newPort) {
     try {
-        UniquePrinter printer = openPrinter(name, PRINTER_ALL_ACCESS);
-        SpoolerBuffer record = getPrinter2(printer.get());
-        auto* info = record.as<PRINTER_INFO_2A>();
-        info->pPortName = const_cast<char*>(port.c_str());  // read, never written
+        UniquePrinter printer = openPrinterOf<Char>(name, PRINTER_ALL_ACCESS);
+        SpoolerBuffer record = getPrinter2Of<Char>(printer.get());
+        auto* info = record.as<typename PrinterCalls<Char>::Info>();
+        std::basic_string<Char> ports =
+            recordText<Char>(switchedPortList(wideOf(info->pPortName), oldPort, newPort));
+        info->pPortName = &ports[0];
+        info->pSecurityDescriptor = nullptr;
         info->Attributes &= ~static_cast<DWORD>(PRINTER_ATTRIBUTE_WORK_OFFLINE);
-        return ::SetPrinterA(printer.get(), 2, record.data(), 0) != FALSE;
+        setPrinter2Of<Char>(printer.get(), *info, "movePrinter() SetPrinter failed");
+        return true;
     } catch (const Win32Exception&) {
         return false;
     }
+}
+
+// The switch itself, through the spooler calls of one form: 1168, 31 or 0.
+template <class Char>
+int movePrinters(const std::wstring& oldPort, const std::wstring& newPort) {
+    const std::vector<std::basic_string<Char>> printers = printersOn<Char>(oldPort);
+    if (printers.empty()) return ERROR_NOT_FOUND;
+    bool moved = false;
+    for (const auto& name : printers)
+        if (movePrinter<Char>(name, oldPort, newPort)) moved = true;
+    return moved ? ERROR_SUCCESS : ERROR_GEN_FAILURE;
 }
 
 }  // namespace
@@ -45,18 +109,32 @@ std::string subnetEntry(const std::string& address, const std::string& mask) {
     return address + "|1:" + mask + ";";
 }
 
-bool printsTo(const char* ports, const std::string& port) {
+bool printsTo(const wchar_t* ports, const std::wstring& port) {
     if (!ports) return false;
-    for (const char* element = ports;; ++element) {
-        const char* end = std::strchr(element, ',');
-        const char* last = end ? end : element + std::strlen(element);
-        // A list written by hand may have spaces after its commas; the spooler keeps them.
-        while (element < last && *element == ' ') ++element;
-        while (last > element && last[-1] == ' ') --last;
-        if (port.compare(0, std::string::npos, element, last - element) == 0) return true;
-        if (!end) return false;
-        element = end;
+    for (const std::wstring& element : elementsOf(ports))
+        if (isPort(element, port)) return true;
+    return false;
+}
+
+std::wstring switchedPortList(const std::wstring& ports, const std::wstring& oldPort,
+                              const std::wstring& newPort) {
+    bool newListed = false;
+    for (const std::wstring& element : elementsOf(ports))
+        if (isPort(element, newPort) && !isPort(element, oldPort)) newListed = true;
+    std::wstring switched;
+    bool first = true;
+    for (const std::wstring& element : elementsOf(ports)) {
+        std::wstring kept = element;
+        if (isPort(element, oldPort)) {
+            if (newListed) continue;
+            kept = newPort;
+            newListed = true;
+        }
+        if (!first) switched += L',';
+        switched += kept;
+        first = false;
     }
+    return switched;
 }
 
 int switchAllPrintObjectPorts(HMODULE ownModule, const char* params) {
@@ -73,18 +151,19 @@ int switchAllPrintObjectPorts(HMODULE ownModule, const char* params) {
     getTag(params, "OLDPORT", oldPort);
     getTag(params, "NEWPORT", newPort);
     if (oldPort.empty() || newPort.empty()) return ERROR_INVALID_PARAMETER;
+    // Both converted before any port is looked at or made.
+    const std::wstring wideOld = wideFromAnsi(oldPort);
+    const std::wstring wideNew = wideFromAnsi(newPort);
     if (!portExists(oldPort.c_str())) return ERROR_UNKNOWN_PORT;
     if (!portExists(newPort.c_str())) {
         const int made = addMonitorPort(ownModule, newPort);
         if (made != ERROR_SUCCESS) return made;
     }
 
-    const std::vector<std::string> printers = printersOn(oldPort);
-    if (printers.empty()) return ERROR_NOT_FOUND;
-    bool moved = false;
-    for (const std::string& name : printers)
-        if (movePrinter(name, newPort)) moved = true;
-    return moved ? ERROR_SUCCESS : ERROR_GEN_FAILURE;
+    // The NT family through the wide calls; the 9x family has only the ANSI ones, and keeps its
+    // printers in the ANSI code page, so they lose nothing there.
+    return OsVersion::instance().isNtFamily() ? movePrinters<wchar_t>(wideOld, wideNew)
+                                              : movePrinters<char>(wideOld, wideNew);
 }
 
 }  // namespace kmx

@@ -2,6 +2,7 @@
 
 #include "contract/return_codes.h"
 #include "foundation/exception.h"
+#include "foundation/proc_address.h"
 
 namespace kmx {
 
@@ -23,20 +24,63 @@ SpoolerBuffer querySized(const char* what, const SizedSpoolerCall& call) {
               error == ERROR_INSUFFICIENT_BUFFER ? ERROR_INVALID_DATA : failureCodeOf(error));
 }
 
-UniquePrinter openPrinter(const std::string& name, ACCESS_MASK access) {
-    PRINTER_DEFAULTSA defaults = {nullptr, nullptr, access};
-    UniquePrinter printer;
-    if (!::OpenPrinterA(const_cast<char*>(name.c_str()), printer.receive(), &defaults))
-        KMX_THROW(Win32Exception, "openPrinter() OpenPrinter failed for " + name,
-                  failureCodeOf(::GetLastError()));
-    return printer;
+void throwSpoolerFailure(const char* what) {
+    KMX_THROW(Win32Exception, what, failureCodeOf(::GetLastError()));
 }
 
-SpoolerBuffer getPrinter2(HANDLE printer) {
-    return querySized("getPrinter2() GetPrinter failed",
-                      [&](BYTE* buffer, DWORD size, DWORD* needed) {
-                          return ::GetPrinterA(printer, 2, buffer, size, needed);
-                      });
+namespace {
+
+// The wide printer calls of the spooler library this library imports from, or null where the
+// system has none (the 9x family).
+struct WidePrinterCalls {
+    using Open = BOOL(WINAPI*)(LPWSTR, LPHANDLE, LPPRINTER_DEFAULTSW);
+    using Get = BOOL(WINAPI*)(HANDLE, DWORD, LPBYTE, DWORD, LPDWORD);
+    using Set = BOOL(WINAPI*)(HANDLE, DWORD, LPBYTE, DWORD);
+    using Enumerate = BOOL(WINAPI*)(DWORD, LPWSTR, DWORD, LPBYTE, DWORD, LPDWORD, LPDWORD);
+    Open open;
+    Get get;
+    Set set;
+    Enumerate enumerate;
+};
+
+const WidePrinterCalls& widePrinterCalls() {
+    static const WidePrinterCalls calls = [] {
+        const HMODULE spooler = ::GetModuleHandleA("winspool.drv");
+        return WidePrinterCalls{findProc<WidePrinterCalls::Open>(spooler, "OpenPrinterW"),
+                                findProc<WidePrinterCalls::Get>(spooler, "GetPrinterW"),
+                                findProc<WidePrinterCalls::Set>(spooler, "SetPrinterW"),
+                                findProc<WidePrinterCalls::Enumerate>(spooler, "EnumPrintersW")};
+    }();
+    return calls;
+}
+
+BOOL notImplemented() {
+    ::SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+    return FALSE;
+}
+
+}  // namespace
+
+BOOL PrinterCalls<wchar_t>::open(wchar_t* name, HANDLE* printer, Defaults* defaults) {
+    const auto call = widePrinterCalls().open;
+    return call ? call(name, printer, defaults) : notImplemented();
+}
+
+BOOL PrinterCalls<wchar_t>::get(HANDLE printer, BYTE* buffer, DWORD size, DWORD* needed) {
+    const auto call = widePrinterCalls().get;
+    return call ? call(printer, 2, buffer, size, needed) : notImplemented();
+}
+
+BOOL PrinterCalls<wchar_t>::set(HANDLE printer, BYTE* record) {
+    const auto call = widePrinterCalls().set;
+    return call ? call(printer, 2, record, 0) : notImplemented();
+}
+
+BOOL PrinterCalls<wchar_t>::enumerateLocal(BYTE* buffer, DWORD size, DWORD* needed,
+                                           DWORD* count) {
+    const auto call = widePrinterCalls().enumerate;
+    return call ? call(PRINTER_ENUM_LOCAL, nullptr, 2, buffer, size, needed, count)
+                : notImplemented();
 }
 
 PortList enumPorts() {
@@ -46,16 +90,6 @@ PortList enumPorts() {
             return ::EnumPortsA(nullptr, 1, buffer, size, needed, &ports.count);
         });
     return ports;
-}
-
-PrinterList enumLocalPrinters() {
-    PrinterList printers;
-    printers.buffer = querySized("enumLocalPrinters() EnumPrinters failed",
-                                 [&](BYTE* buffer, DWORD size, DWORD* needed) {
-                                     return ::EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 2, buffer,
-                                                            size, needed, &printers.count);
-                                 });
-    return printers;
 }
 
 }  // namespace kmx

@@ -51,11 +51,8 @@ using SizedSpoolerCall = std::function<BOOL(BYTE* buffer, DWORD size, DWORD* nee
 // spooler's error otherwise. A call that needs no bytes at all gives an empty buffer.
 SpoolerBuffer querySized(const char* what, const SizedSpoolerCall& call);
 
-// OpenPrinterA with null data type and device mode and the access given; raises on failure.
-UniquePrinter openPrinter(const std::string& name, ACCESS_MASK access);
-
-// The level-2 record of an open printer, in its own buffer.
-SpoolerBuffer getPrinter2(HANDLE printer);
+// Raises Win32Exception `what` with the code of the spooler's last error.
+[[noreturn]] void throwSpoolerFailure(const char* what);
 
 // Records of one enumeration, in the spooler's order, in the buffer that holds their strings.
 template <class Record>
@@ -70,8 +67,86 @@ struct RecordList {
 using PortList = RecordList<PORT_INFO_1A>;
 PortList enumPorts();
 
-// The level-2 records of the local printers (connections to other computers' printers excluded).
-using PrinterList = RecordList<PRINTER_INFO_2A>;
-PrinterList enumLocalPrinters();
+// The spooler's printer calls in their two forms. The wide ones (the NT family) read and write
+// records whole: every field comes back exactly as the spooler keeps it, whatever the ANSI code
+// page can hold. They are bound at run time, so that the library still loads on the 9x family,
+// whose spooler has only the ANSI calls and keeps its printers in the ANSI code page; there the
+// wide calls fail with 120.
+template <class Char>
+struct PrinterCalls;
+template <>
+struct PrinterCalls<char> {
+    using Info = PRINTER_INFO_2A;
+    using Defaults = PRINTER_DEFAULTSA;
+    static BOOL open(char* name, HANDLE* printer, Defaults* defaults) {
+        return ::OpenPrinterA(name, printer, defaults);
+    }
+    static BOOL get(HANDLE printer, BYTE* buffer, DWORD size, DWORD* needed) {
+        return ::GetPrinterA(printer, 2, buffer, size, needed);
+    }
+    static BOOL set(HANDLE printer, BYTE* record) { return ::SetPrinterA(printer, 2, record, 0); }
+    static BOOL enumerateLocal(BYTE* buffer, DWORD size, DWORD* needed, DWORD* count) {
+        return ::EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 2, buffer, size, needed, count);
+    }
+};
+template <>
+struct PrinterCalls<wchar_t> {
+    using Info = PRINTER_INFO_2W;
+    using Defaults = PRINTER_DEFAULTSW;
+    static BOOL open(wchar_t* name, HANDLE* printer, Defaults* defaults);
+    static BOOL get(HANDLE printer, BYTE* buffer, DWORD size, DWORD* needed);
+    static BOOL set(HANDLE printer, BYTE* record);
+    static BOOL enumerateLocal(BYTE* buffer, DWORD size, DWORD* needed, DWORD* count);
+};
+
+// A printer (or a server or monitor) opened with null data type and device mode and the access
+// given; its level-2 record in its own buffer; the record written back with command 0 (`what`
+// names the call); the level-2 records of the local printers (connections to other computers'
+// printers excluded). Each raises Win32Exception with the spooler's error.
+template <class Char>
+UniquePrinter openPrinterOf(const std::basic_string<Char>& name, ACCESS_MASK access) {
+    typename PrinterCalls<Char>::Defaults defaults = {nullptr, nullptr, access};
+    std::basic_string<Char> writable = name;
+    UniquePrinter printer;
+    if (!PrinterCalls<Char>::open(&writable[0], printer.receive(), &defaults))
+        throwSpoolerFailure("openPrinter() OpenPrinter failed");
+    return printer;
+}
+template <class Char>
+SpoolerBuffer getPrinter2Of(HANDLE printer) {
+    return querySized("getPrinter2() GetPrinter failed",
+                      [&](BYTE* buffer, DWORD size, DWORD* needed) {
+                          return PrinterCalls<Char>::get(printer, buffer, size, needed);
+                      });
+}
+template <class Char>
+void setPrinter2Of(HANDLE printer, typename PrinterCalls<Char>::Info& record, const char* what) {
+    if (!PrinterCalls<Char>::set(printer, reinterpret_cast<BYTE*>(&record)))
+        throwSpoolerFailure(what);
+}
+template <class Char>
+RecordList<typename PrinterCalls<Char>::Info> localPrintersOf() {
+    RecordList<typename PrinterCalls<Char>::Info> printers;
+    printers.buffer = querySized("localPrinters() EnumPrinters failed",
+                                 [&](BYTE* buffer, DWORD size, DWORD* needed) {
+                                     return PrinterCalls<Char>::enumerateLocal(buffer, size, needed,
+                                                                               &printers.count);
+                                 });
+    return printers;
+}
+
+// The wide forms by name, for the NT family's callers.
+inline UniquePrinter openPrinterW(const std::wstring& name, ACCESS_MASK access) {
+    return openPrinterOf<wchar_t>(name, access);
+}
+inline SpoolerBuffer getPrinter2W(HANDLE printer) {
+    return getPrinter2Of<wchar_t>(printer);
+}
+inline void setPrinter2W(HANDLE printer, PRINTER_INFO_2W& record, const char* what) {
+    setPrinter2Of<wchar_t>(printer, record, what);
+}
+inline RecordList<PRINTER_INFO_2W> enumLocalPrintersW() {
+    return localPrintersOf<wchar_t>();
+}
 
 }  // namespace kmx

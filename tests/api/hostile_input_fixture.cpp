@@ -49,6 +49,13 @@ std::string text(const char* value) {
     return value ? value : "";
 }
 
+// Every unit of a wide text, so that snapshots compare whatever the code page can hold.
+std::string units(const wchar_t* value) {
+    std::string out;
+    for (; value && *value; ++value) out += std::to_string(static_cast<unsigned>(*value)) + ".";
+    return out;
+}
+
 std::vector<std::string> portsBesidesTheStandIn() {
     const kmx::SpoolerBuffer buffer = kmx::querySized("EnumPortsA", [](BYTE* b, DWORD s, DWORD* n) {
         DWORD count = 0;
@@ -122,9 +129,9 @@ KeptState readKeptState() {
     state.programExceptions = rawValue(kLocal + "Settings", "ProgramFirewallExceptionsEnabled");
     state.peerToPeerExceptions =
         rawValue(kLocal + "Settings", "PeerToPeerFirewallExceptionsEnabled");
-    for (const PRINTER_INFO_2A& printer : kmx::enumLocalPrinters())
-        state.printers.push_back(text(printer.pPrinterName) + "|" + text(printer.pPortName) + "|" +
-                                 text(printer.pShareName) + "|" +
+    for (const PRINTER_INFO_2W& printer : kmx::enumLocalPrintersW())
+        state.printers.push_back(units(printer.pPrinterName) + "|" + units(printer.pPortName) +
+                                 "|" + units(printer.pShareName) + "|" +
                                  std::to_string(printer.Attributes));
     std::sort(state.printers.begin(), state.printers.end());
     state.ports = portsBesidesTheStandIn();

@@ -79,7 +79,8 @@ const std::vector<ExportRow>& exportRows() {
          {{"RemoteSubnets", "203.0.113.0;", true, false}}, {ERROR_SUCCESS}, false},
         {"RemoveProgramFirewallException", Shape::Params,
          {{"PROGRAMPATH", "C:\\Program Files\\Kmx\\kmxscan.exe", true, false}},
-         {ERROR_SUCCESS, ERROR_NOT_SUPPORTED, ERROR_OUTOFMEMORY}, false},
+         // 31: Wine's own rule-based firewall cannot list its rules.
+         {ERROR_SUCCESS, ERROR_NOT_SUPPORTED, ERROR_OUTOFMEMORY, ERROR_GEN_FAILURE}, false},
         {"SetDeviceFriendlyNameKmx", Shape::Params, {port, {"MDNSNAME", "Front desk", true, false}},
          {ERROR_SUCCESS, ERROR_UNKNOWN_PORT, ERROR_GEN_FAILURE}, false},
         {"SetScannerHostInfoKmx", Shape::Params,

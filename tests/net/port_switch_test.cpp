@@ -12,6 +12,7 @@
 #include "net/port_switch.h"
 #include "remote_subnets_fixture.h"
 #include "settings/registry_key64.h"
+#include "support/child_process.h"
 #include "support/library.h"
 #include "support/renamed_library.h"
 #include "support/simulator.h"
@@ -49,19 +50,40 @@ bool brandKeyExists() {
                            key.receive()) == ERROR_SUCCESS;
 }
 
-TEST(PrintsToTest, MatchesOneWholeElementOfThePortList) {
+TEST(PrintsToTest, MatchesOneWholeElementOfThePortListIgnoringCase) {
     const struct {
-        const char* ports;
+        const wchar_t* ports;
         bool matches;
     } cases[] = {
-        {"IP_1", true},          {"LPT1:,IP_1", true},  {"IP_1,LPT1:", true},
-        {"LPT1:, IP_1 ", true},  {",,IP_1", true},      {"IP_12", false},
-        {"XIP_1", false},        {"LPT1:,IP_12", false}, {"ip_1", false},
-        {"IP_1X,IP_", false},    {"", false},           {",", false},
-        {"IP_ 1", false},        {nullptr, false},
+        {L"IP_1", true},          {L"LPT1:,IP_1", true},   {L"IP_1,LPT1:", true},
+        {L"LPT1:, IP_1 ", true},  {L",,IP_1", true},       {L"IP_12", false},
+        {L"XIP_1", false},        {L"LPT1:,IP_12", false}, {L"ip_1", true},
+        {L"IP_1X,IP_", false},    {L"", false},            {L",", false},
+        {L"IP_ 1", false},        {nullptr, false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.matches, kmx::printsTo(c.ports, "IP_1")) << (c.ports ? c.ports : "(null)");
+        EXPECT_EQ(c.matches, kmx::printsTo(c.ports, L"IP_1")) << (c.ports ? c.ports : L"(null)");
+}
+
+// Only the elements that are the old port change; a pool keeps its other ports, in order, and
+// never lists the new port twice.
+TEST(PrintsToTest, SwitchingReplacesOnlyTheOldPortsElements) {
+    const struct {
+        const wchar_t *ports, *switched;
+    } cases[] = {
+        {L"LPT3:", L"IP_9"},
+        {L"lpt3:", L"IP_9"},
+        {L"LPT2:,LPT3:,FILE:", L"LPT2:,IP_9,FILE:"},
+        {L"LPT2:, LPT3: ,FILE:", L"LPT2:,IP_9,FILE:"},
+        {L"LPT3:,LPT2:", L"IP_9,LPT2:"},
+        {L"IP_9,LPT3:", L"IP_9"},
+        {L"LPT3:,ip_9", L"ip_9"},
+        {L"LPT3:,LPT3:", L"IP_9"},
+        {L"LPT2:,LPT33:", L"LPT2:,LPT33:"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(std::wstring(c.switched), kmx::switchedPortList(c.ports, L"LPT3:", L"IP_9"))
+            << c.ports;
 }
 
 class PortSwitchTest : public ::testing::Test {
@@ -123,22 +145,34 @@ private:
     std::unique_ptr<kmxtest::RenamedLibrary> library_;
 };
 
+// Only the old port's element of each list changes: a pooled printer keeps its other ports.
 TEST_F(PortSwitchTest, MovesEveryPrinterOfTheOldPortAndNoOther) {
-    const std::vector<std::string> moved = {
-        printer("Kmx Switch A", kOld), printer("Kmx Switch B", kOld),
-        printer("Kmx Switch Offline", kOld, true), printer("Kmx Switch Pool", "LPT1:," + kOld),
-        printer("Kmx Switch Spaced", "LPT1:, " + kOld)};
-    const std::vector<std::string> kept = {
-        printer("Kmx Switch Longer", kOldLonger), printer("Kmx Switch Case", "ip_10.9.0.1"),
-        printer("Kmx Switch Lpt", "LPT1:"), printer("Kmx Switch Offline Other", "LPT1:", true)};
-    std::vector<PrinterState> movedBefore, keptBefore;
-    for (const auto& name : moved) movedBefore.push_back(readPrinter(name));
+    const struct {
+        std::string name, port, moved;
+        bool offline;
+    } movedCases[] = {
+        {"Kmx Switch A", kOld, kNew, false},
+        {"Kmx Switch B", kOld, kNew, false},
+        {"Kmx Switch Offline", kOld, kNew, true},
+        {"Kmx Switch Pool", "LPT1:," + kOld + ",FILE:", "LPT1:," + kNew + ",FILE:", false},
+        {"Kmx Switch Spaced", "LPT1:, " + kOld, "LPT1:," + kNew, false},
+        // The spooler's port names know no letter case.
+        {"Kmx Switch Case", "ip_10.9.0.1", kNew, false},
+        {"Kmx Switch Pooled New", kNew + "," + kOld, kNew, false},
+    };
+    std::vector<PrinterState> movedBefore;
+    for (const auto& c : movedCases) movedBefore.push_back(readPrinter(printer(c.name, c.port, c.offline)));
+    const std::vector<std::string> kept = {printer("Kmx Switch Longer", kOldLonger),
+                                           printer("Kmx Switch Lpt", "LPT1:"),
+                                           printer("Kmx Switch Offline Other", "LPT1:", true)};
+    std::vector<PrinterState> keptBefore;
     for (const auto& name : kept) keptBefore.push_back(readPrinter(name));
     ASSERT_NE(0u, movedBefore[2].attributes & PRINTER_ATTRIBUTE_WORK_OFFLINE);
 
     EXPECT_EQ(0, switchPorts(switchParams(kOld, kNew)));
-    for (std::size_t i = 0; i < moved.size(); ++i)
-        EXPECT_EQ(describeMoved(movedBefore[i], kNew), describe(readPrinter(moved[i])));
+    for (std::size_t i = 0; i < std::size(movedCases); ++i)
+        EXPECT_EQ(describeMoved(movedBefore[i], movedCases[i].moved),
+                  describe(readPrinter(movedCases[i].name)));
     for (std::size_t i = 0; i < kept.size(); ++i)
         EXPECT_EQ(describe(keptBefore[i]), describe(readPrinter(kept[i])));
     // Without a subnet, the registry is not touched.
@@ -160,8 +194,6 @@ TEST_F(PortSwitchTest, CodesWithoutAnythingToMove) {
         {"<OLDPORT>IP_10.9.0.1</OLDPORT><NEWPORT></NEWPORT>", ERROR_INVALID_PARAMETER},
         {"<oldport>IP_10.9.0.1</oldport><newport>IP_10.9.0.2</newport>", ERROR_INVALID_PARAMETER},
         {"<OLDPORT>IP_10.9.9.9</OLDPORT><NEWPORT>IP_10.9.0.2</NEWPORT>", ERROR_UNKNOWN_PORT},
-        // The spooler's port list is asked ignoring case, the printers' ports are not.
-        {"<OLDPORT>ip_10.9.0.1</OLDPORT><NEWPORT>IP_10.9.0.2</NEWPORT>", ERROR_NOT_FOUND},
         {"<OLDPORT>IP_10.9.0.3</OLDPORT><NEWPORT>IP_10.9.0.2</NEWPORT>", ERROR_NOT_FOUND},
         {"<OLDPORT>IP_10.9.0.</OLDPORT><NEWPORT>IP_10.9.0.2</NEWPORT>", ERROR_UNKNOWN_PORT},
         // A subnet needs both halves: with one, the registry is not touched.
@@ -184,18 +216,43 @@ TEST_F(PortSwitchTest, SameOldAndNewPortBringsThePrintersOnline) {
     const std::string& offline = printer("Kmx Switch Offline", "LPT1:," + kOld, true);
     const PrinterState before = readPrinter(offline);
     EXPECT_EQ(0, switchPorts(switchParams(kOld, kOld)));
-    EXPECT_EQ(describeMoved(before, kOld), describe(readPrinter(offline)));
+    EXPECT_EQ(describeMoved(before, "LPT1:," + kOld), describe(readPrinter(offline)));
 }
 
 // A printer the spooler lists but cannot open is passed over: the others still move, and when
-// there are no others the answer is 31.
+// there are no others the answer is 31. The answer is not the last printer's alone: a failure
+// after a move still answers 0.
 TEST_F(PortSwitchTest, PrintersThatCannotBeOpenedArePassedOver) {
-    kmxtest::DamagedPrinter damaged("Kmx Switch Damaged", kOld);
-    EXPECT_EQ(ERROR_GEN_FAILURE, switchPorts(switchParams(kOld, kNew)));
-    const std::string& good = printer("Kmx Switch Good", kOld);
-    const PrinterState before = readPrinter(good);
+    {
+        kmxtest::DamagedPrinter damaged("Kmx Switch Damaged", kOld);
+        EXPECT_EQ(ERROR_GEN_FAILURE, switchPorts(switchParams(kOld, kNew)));
+        const std::string& good = printer("Kmx Switch Good", kOld);
+        const PrinterState before = readPrinter(good);
+        EXPECT_EQ(0, switchPorts(switchParams(kOld, kNew)));
+        EXPECT_EQ(describeMoved(before, kNew), describe(readPrinter(good)));
+    }
+    const std::string& earlier = printer("Kmx Switch Earlier", kOld);
+    kmxtest::DamagedPrinter last("Kmx Switch Zz Damaged Last", kOld);
+    const PrinterState before = readPrinter(earlier);
     EXPECT_EQ(0, switchPorts(switchParams(kOld, kNew)));
-    EXPECT_EQ(describeMoved(before, kNew), describe(readPrinter(good)));
+    EXPECT_EQ(describeMoved(before, kNew), describe(readPrinter(earlier)));
+}
+
+// Run as Windows 98 by the test below: the 9x family's spooler has only the ANSI calls.
+TEST(PortSwitchVersionChild, SwitchesAsTold) {
+    KMX_CHILD_ONLY();
+    kmxtest::LoadedLibrary library;
+    EXPECT_EQ(0, library.params("SwitchAllPrintObjectPortsKmx")(
+                     switchParams("ip_10.9.0.1", kNew).c_str()));
+}
+
+TEST_F(PortSwitchTest, On9xTheAnsiCallsMoveThePrintersAlike) {
+    const std::string& pool = printer("Kmx Switch Pool", "LPT1:," + kOld + ",FILE:", true);
+    const std::string& single = printer("Kmx Switch A", kOld);
+    const PrinterState poolBefore = readPrinter(pool), singleBefore = readPrinter(single);
+    kmxtest::expectChildPassed(kmxtest::runTestsInChild("PortSwitchVersionChild.*", "win98"));
+    EXPECT_EQ(describeMoved(poolBefore, "LPT1:," + kNew + ",FILE:"), describe(readPrinter(pool)));
+    EXPECT_EQ(describeMoved(singleBefore, kNew), describe(readPrinter(single)));
 }
 
 TEST_F(PortSwitchTest, RegistersTheSubnetFirstWhateverFollows) {

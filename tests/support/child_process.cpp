@@ -71,6 +71,10 @@ std::string ownPath() {
 
 ChildResult runProcess(const std::string& commandLine) {
     ChildResult result;
+    // Wine starts its desktop process for the first window anyone needs. Started by the child, it
+    // would keep the child's end of the output pipe open, and the read below would never end; so
+    // the desktop is had here first, and this process holds it while the child runs.
+    ::GetDesktopWindow();
     SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
     kmx::UniqueHandle readEnd, writeEnd;
     if (!::CreatePipe(readEnd.receive(), writeEnd.receive(), &inheritable, 0)) {

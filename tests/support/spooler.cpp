@@ -6,6 +6,7 @@
 
 #include "foundation/exception.h"
 #include "foundation/proc_address.h"
+#include "windows/ansi_text.h"
 #include "windows/spooler.h"
 
 namespace kmxtest {
@@ -32,8 +33,15 @@ void deletePrinter(const std::string& name) {
         ::DeletePrinter(printer.get());
 }
 
-std::string text(const char* value) {
-    return value ? value : "";
+void deletePrinterW(std::wstring name) {
+    PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+    kmx::UniquePrinter printer;
+    if (::OpenPrinterW(&name[0], printer.receive(), &defaults)) ::DeletePrinter(printer.get());
+}
+
+// The record's text in the ANSI code page; raises 1113 for text the code page cannot hold.
+std::string text(const wchar_t* value) {
+    return kmx::ansiFromWide(value);
 }
 
 bool transceive(const wchar_t* command, std::wstring wide) {
@@ -73,40 +81,90 @@ TestPrinter::~TestPrinter() {
     deletePrinter(name_);
 }
 
+WideTestPrinter::WideTestPrinter(const std::wstring& name, const std::wstring& port,
+                                 const std::wstring& comment, const std::wstring& location)
+    : name_(name) {
+    ensureDriver();
+    std::wstring portName = port, commentText = comment, locationText = location;
+    std::wstring driver = L"Kmx Test Driver", processor = L"WinPrint", datatype = L"RAW";
+    PRINTER_INFO_2W info = {};
+    info.pPrinterName = &name_[0];
+    info.pPortName = &portName[0];
+    info.pDriverName = &driver[0];
+    info.pPrintProcessor = &processor[0];
+    info.pDatatype = &datatype[0];
+    info.pComment = &commentText[0];
+    info.pLocation = &locationText[0];
+    info.Attributes = PRINTER_ATTRIBUTE_LOCAL;
+    deletePrinterW(name_);  // a leftover of an interrupted run
+    kmx::UniquePrinter printer(::AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&info)));
+    EXPECT_TRUE(printer) << "AddPrinterW: " << ::GetLastError();
+}
+
+WideTestPrinter::~WideTestPrinter() {
+    deletePrinterW(name_);
+}
+
+// Calls `read` with the printer's level-2 record; false when it could not be opened or read, or
+// `read` raised.
+template <class Read>
+bool withRecord(const std::wstring& name, Read read) {
+    try {
+        kmx::UniquePrinter printer = kmx::openPrinterW(name, PRINTER_ACCESS_USE);
+        kmx::SpoolerBuffer buffer = kmx::getPrinter2W(printer.get());
+        read(*buffer.as<PRINTER_INFO_2W>());
+        return true;
+    } catch (const kmx::Exception&) {
+        return false;
+    }
+}
+
+// The fields both kinds of state keep, each text through `text`.
+template <class State, class Text>
+void copyCommonFields(State& state, const PRINTER_INFO_2W& info, Text text) {
+    state.printerName = text(info.pPrinterName);
+    state.shareName = text(info.pShareName);
+    state.portName = text(info.pPortName);
+    state.comment = text(info.pComment);
+    state.location = text(info.pLocation);
+    state.attributes = info.Attributes;
+}
+
+WidePrinterState readPrinterW(const std::wstring& name) {
+    WidePrinterState state;
+    state.read = withRecord(name, [&](const PRINTER_INFO_2W& info) {
+        copyCommonFields(state, info,
+                         [](const wchar_t* value) { return std::wstring(value ? value : L""); });
+    });
+    return state;
+}
+
 PrinterState readPrinter(const std::string& name) {
     PrinterState state;
-    try {
-        kmx::UniquePrinter printer = kmx::openPrinter(name, PRINTER_ACCESS_USE);
-        kmx::SpoolerBuffer buffer = kmx::getPrinter2(printer.get());
-        const auto* info = buffer.as<PRINTER_INFO_2A>();
-        state.printerName = text(info->pPrinterName);
-        state.shareName = text(info->pShareName);
-        state.portName = text(info->pPortName);
-        state.driverName = text(info->pDriverName);
-        state.comment = text(info->pComment);
-        state.location = text(info->pLocation);
-        state.sepFile = text(info->pSepFile);
-        state.printProcessor = text(info->pPrintProcessor);
-        state.datatype = text(info->pDatatype);
-        state.parameters = text(info->pParameters);
-        state.attributes = info->Attributes;
-        state.priority = info->Priority;
-        state.defaultPriority = info->DefaultPriority;
-        state.startTime = info->StartTime;
-        state.untilTime = info->UntilTime;
-        state.hasSecurityDescriptor = info->pSecurityDescriptor != nullptr;
-        state.read = true;
-    } catch (const kmx::Exception&) {
-    }
+    state.read = withRecord(kmx::wideFromAnsi(name), [&](const PRINTER_INFO_2W& info) {
+        copyCommonFields(state, info, &text);
+        state.driverName = text(info.pDriverName);
+        state.sepFile = text(info.pSepFile);
+        state.printProcessor = text(info.pPrintProcessor);
+        state.datatype = text(info.pDatatype);
+        state.parameters = text(info.pParameters);
+        state.priority = info.Priority;
+        state.defaultPriority = info.DefaultPriority;
+        state.startTime = info.StartTime;
+        state.untilTime = info.UntilTime;
+        state.hasSecurityDescriptor = info.pSecurityDescriptor != nullptr;
+    });
     return state;
 }
 
 bool setPrinterAttributes(const std::string& name, DWORD attributes) {
     try {
-        kmx::UniquePrinter printer = kmx::openPrinter(name, PRINTER_ALL_ACCESS);
-        kmx::SpoolerBuffer buffer = kmx::getPrinter2(printer.get());
-        buffer.as<PRINTER_INFO_2A>()->Attributes = attributes;
-        return ::SetPrinterA(printer.get(), 2, buffer.data(), 0) != FALSE;
+        kmx::UniquePrinter printer = kmx::openPrinterW(kmx::wideFromAnsi(name), PRINTER_ALL_ACCESS);
+        kmx::SpoolerBuffer buffer = kmx::getPrinter2W(printer.get());
+        auto* info = buffer.as<PRINTER_INFO_2W>();
+        info->Attributes = attributes;
+        kmx::setPrinter2W(printer.get(), *info, "setPrinterAttributes() SetPrinter failed");
+        return true;
     } catch (const kmx::Exception&) {
         return false;
     }

@@ -37,6 +37,29 @@ std::string describe(const PrinterState& p);
 // Rewrites the printer's attributes through SetPrinterA, every other field kept.
 bool setPrinterAttributes(const std::string& name, DWORD attributes);
 
+// A local printer made through the wide calls: its name, comment and location may hold characters
+// the ANSI code page cannot.
+class WideTestPrinter {
+public:
+    WideTestPrinter(const std::wstring& name, const std::wstring& port,
+                    const std::wstring& comment, const std::wstring& location);
+    ~WideTestPrinter();
+    WideTestPrinter(const WideTestPrinter&) = delete;
+    WideTestPrinter& operator=(const WideTestPrinter&) = delete;
+    const std::wstring& name() const { return name_; }
+
+private:
+    std::wstring name_;
+};
+
+// The texts of a printer's level-2 record as the spooler keeps them, read through the wide calls.
+struct WidePrinterState {
+    std::wstring printerName, shareName, portName, comment, location;
+    DWORD attributes = 0;
+    bool read = false;
+};
+WidePrinterState readPrinterW(const std::wstring& name);
+
 // A damaged printer entry in the registry: EnumPrintersA lists it with its port, but OpenPrinterA
 // refuses it (1801), because its "Port" is stored as REG_EXPAND_SZ. Removed when the scope ends.
 class DamagedPrinter {

@@ -7,6 +7,7 @@
 #include "integration/firewall/firewall_profile.h"
 #include "settings/localize.h"
 #include "settings/settings.h"
+#include "windows/ansi_text.h"
 
 namespace kmx {
 
@@ -23,13 +24,6 @@ std::string tagValue(const char* params, const char* key) {
 
 }  // namespace
 
-std::wstring toWide(const char* narrow) {
-    std::wstring wide;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(narrow); *p; ++p)
-        wide += static_cast<wchar_t>(*p);
-    return wide;
-}
-
 int addProgramException(const wchar_t* imagePath, const wchar_t* displayName, bool enabled) {
     if (OsVersion::instance().isVistaOrLater())
         return addApplicationRule(imagePath, displayName, enabled);
@@ -42,7 +36,10 @@ int addProgramFirewallException(const char* params) {
     const std::string path = tagValue(params, "PROGRAMPATH");
     const std::string name = tagValue(params, "DISPLAYNAME");
     if (path.empty() || name.empty()) return ERROR_INVALID_PARAMETER;
-    return addProgramException(toWide(path.c_str()).c_str(), toWide(name.c_str()).c_str(), true);
+    // Both converted before the firewall is asked anything.
+    const std::wstring widePath = wideFromAnsi(path);
+    const std::wstring wideName = wideFromAnsi(name);
+    return addProgramException(widePath.c_str(), wideName.c_str(), true);
 }
 
 int removeProgramFirewallException(const char* params) {
@@ -50,7 +47,12 @@ int removeProgramFirewallException(const char* params) {
     if (!firewallAvailable()) return ERROR_NOT_SUPPORTED;
     const std::string path = tagValue(params, "PROGRAMPATH");
     if (path.empty()) return ERROR_INVALID_PARAMETER;
-    return removeAuthorizedApplication(toWide(path.c_str()).c_str());
+    const std::wstring widePath = wideFromAnsi(path);
+    const int listed = removeAuthorizedApplication(widePath.c_str());
+    if (!OsVersion::instance().isVistaOrLater()) return listed;
+    // The rules go too, whatever the older list answered: an uninstall removes all it can.
+    const int ruled = removeApplicationRules(widePath.c_str());
+    return listed != 0 ? listed : ruled;
 }
 
 int createP2PExceptions() {

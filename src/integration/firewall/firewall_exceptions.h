@@ -11,16 +11,15 @@ namespace kmx {
 
 class BasicSettings64;
 
-// Every byte up to the first zero becomes the UTF-16 unit of the same value; no code page.
-std::wstring toWide(const char* narrow);
-
 // The rule-based interface from Windows Vista on, the per-profile interface before.
 int addProgramException(const wchar_t* imagePath, const wchar_t* displayName, bool enabled);
 
 // 87 for null params; 50 when the firewall cannot be configured (before the tags are looked at);
-// 87 for an empty PROGRAMPATH or DISPLAYNAME; else what the add answers.
+// 87 for an empty PROGRAMPATH or DISPLAYNAME; 1113 when either is not text of the ANSI code page,
+// before the firewall is asked; else what the add answers.
 int addProgramFirewallException(const char* params);
-// 87 / 50 / 87 as above for PROGRAMPATH; else what the removal answers, on every generation.
+// 87 / 50 / 87 / 1113 as above for PROGRAMPATH; then the per-profile list's removal and, from
+// Windows Vista on, the removal of every rule for the program: the first failure, else 0.
 int removeProgramFirewallException(const char* params);
 // 0 when the firewall can be configured on this computer, else 50. Creates nothing.
 int createP2PExceptions();

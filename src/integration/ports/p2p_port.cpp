@@ -5,23 +5,28 @@
 #include "export/common/basicdll.h"
 #include "foundation/os_version.h"
 #include "foundation/proc_address.h"
+#include "windows/ansi_text.h"
 #include "windows/spooler.h"
 
 namespace kmx {
 
 namespace {
 
-const char kLocalPortMonitor[] = ",XcvMonitor Local Port";
+const wchar_t kLocalPortMonitor[] = L",XcvMonitor Local Port";
 
 using XcvData = BOOL(WINAPI*)(HANDLE, PCWSTR, PBYTE, DWORD, PBYTE, DWORD, PDWORD, PDWORD);
 
 }  // namespace
 
-std::wstring widenBytes(const std::string& text) {
-    std::wstring wide;
-    wide.reserve(text.size());
-    for (unsigned char c : text) wide += static_cast<wchar_t>(c);
-    return wide;
+std::wstring p2pPortName(const std::string& system, const std::string& share) {
+    // Each part on its own: a lead byte at the end of one must not swallow the backslash.
+    return L"\\\\" + wideFromAnsi(system) + L"\\" + wideFromAnsi(share);
+}
+
+std::vector<BYTE> addPortInput(const std::wstring& port) {
+    // The monitor reads the name up to its zero, and the zero is inside the count it is given.
+    const BYTE* first = reinterpret_cast<const BYTE*>(port.c_str());
+    return std::vector<BYTE>(first, first + (port.size() + 1) * sizeof(wchar_t));
 }
 
 int addPortOutcome(bool answered, DWORD lastError, DWORD status) {
@@ -36,23 +41,22 @@ int createP2PPort(const char* params) {
     getTag(params, "SYSTEMNAME", system);
     getTag(params, "SHARENAME", share);
     if (system.empty() || share.empty()) return ERROR_INVALID_PARAMETER;
-    const std::string portName = "\\\\" + system + "\\" + share;
     if (!OsVersion::instance().isWin2000OrLater()) return ERROR_NOT_SUPPORTED;
+    const std::wstring portName = p2pPortName(system, share);
     // Cut to the monitor's limit it would name another port: refused whole instead.
     if (portName.size() > kMaxPortNameLength) return ERROR_FILENAME_EXCED_RANGE;
-    std::wstring widePort = widenBytes(portName);
+    std::vector<BYTE> input = addPortInput(portName);
 
     BOOL answered = FALSE;
     DWORD status = ERROR_SUCCESS, error = ERROR_SUCCESS;
     {
-        UniquePrinter monitor = openPrinter(kLocalPortMonitor, SERVER_ACCESS_ADMINISTER);
+        UniquePrinter monitor = openPrinterW(kLocalPortMonitor, SERVER_ACCESS_ADMINISTER);
         BasicDll<DllHandler> spooler("winspool.drv");
         auto xcvData = procAs<XcvData>(spooler.getProcAddress("XcvDataW"));
         DWORD needed = 0;
         BYTE noOutput = 0;
-        answered = xcvData(monitor.get(), L"AddPort", reinterpret_cast<BYTE*>(&widePort[0]),
-                           static_cast<DWORD>((widePort.size() + 1) * sizeof(wchar_t)), &noOutput,
-                           0, &needed, &status);
+        answered = xcvData(monitor.get(), L"AddPort", input.data(),
+                           static_cast<DWORD>(input.size()), &noOutput, 0, &needed, &status);
         // Taken before the binding and the monitor are released, which may overwrite it.
         error = ::GetLastError();
     }

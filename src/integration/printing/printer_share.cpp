@@ -4,9 +4,26 @@
 #include "contract/tagged.h"
 #include "foundation/exception.h"
 #include "foundation/os_version.h"
+#include "windows/ansi_text.h"
 #include "windows/spooler.h"
 
 namespace kmx {
+
+namespace {
+
+// The spooler answers 87 for a printer name it will not take (one of a megabyte, say), though our
+// call is well-formed: passed on, that would read as a missing tag. It becomes `code`.
+template <class Step>
+auto refusingNameAs(int code, Step step) -> decltype(step()) {
+    try {
+        return step();
+    } catch (const Win32Exception& failure) {
+        if (failure.getErrorCode() != ERROR_INVALID_PARAMETER) throw;
+        KMX_THROW(Win32Exception, failure.getMessage(), code);
+    }
+}
+
+}  // namespace
 
 int sharePrinter(const char* params) {
     if (!params) return ERROR_INVALID_PARAMETER;
@@ -19,16 +36,18 @@ int sharePrinter(const char* params) {
 }
 
 int setPrinterShared(const std::string& printerName, const std::string& shareName) {
-    UniquePrinter printer = openPrinter(printerName, PRINTER_ALL_ACCESS);
-    SpoolerBuffer record = getPrinter2(printer.get());
-    auto* info = record.as<PRINTER_INFO_2A>();
+    const std::wstring widePrinter = wideFromAnsi(printerName);
+    std::wstring wideShare = wideFromAnsi(shareName);
+    UniquePrinter printer = refusingNameAs(ERROR_INVALID_PRINTER_NAME, [&] {
+        return openPrinterW(widePrinter, PRINTER_ALL_ACCESS);
+    });
+    SpoolerBuffer record = getPrinter2W(printer.get());
+    auto* info = record.as<PRINTER_INFO_2W>();
     // A null descriptor tells the spooler to keep the printer's own.
     info->pSecurityDescriptor = nullptr;
     info->Attributes |= PRINTER_ATTRIBUTE_SHARED;
-    info->pShareName = const_cast<char*>(shareName.c_str());
-    if (!::SetPrinterA(printer.get(), 2, record.data(), 0))
-        KMX_THROW(Win32Exception, "setPrinterShared() SetPrinter failed for " + printerName,
-                  failureCodeOf(::GetLastError()));
+    info->pShareName = &wideShare[0];
+    setPrinter2W(printer.get(), *info, "setPrinterShared() SetPrinter failed");
     return ERROR_SUCCESS;
 }
 

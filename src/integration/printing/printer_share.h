@@ -10,8 +10,11 @@ namespace kmx {
 int sharePrinter(const char* params);
 
 // Gives the printer the share name and the shared attribute in one level-2 write that changes
-// nothing else: the security descriptor is left as it is. 0; raises Win32Exception with the
-// spooler's error when the printer cannot be opened, read or written.
+// nothing else: the record is read and written through the wide spooler calls, so every field
+// comes back as it was in any language, and the security descriptor is left as it is. Both
+// names are read in the ANSI code page (1113 when either is not text there, before the spooler
+// is asked). 0; raises Win32Exception with the spooler's error when the printer cannot be opened,
+// read or written, except that a printer name the spooler refuses as a parameter answers 1801.
 int setPrinterShared(const std::string& printerName, const std::string& shareName);
 
 }  // namespace kmx

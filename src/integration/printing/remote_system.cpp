@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <winnetwk.h>
 
+#include <memory>
+
 #include "contract/return_codes.h"
 #include "contract/tagged.h"
 #include "export/common/basicdll.h"
@@ -13,6 +15,7 @@ namespace kmx {
 
 namespace {
 
+// The first block asked with; most descriptions fit.
 constexpr DWORD kDescriptionBytes = 261;
 
 }  // namespace
@@ -27,18 +30,25 @@ int checkPrinterResource(const std::string& uncName) {
     std::string remoteName = uncName;
     NETRESOURCEA resource = {};
     resource.lpRemoteName = &remoteName[0];
-    // NETRESOURCEA first, then the strings it points to; the record must be aligned for it.
-    alignas(NETRESOURCEA) char description[kDescriptionBytes] = {};
-    DWORD size = sizeof description;
     LPSTR systemPart = nullptr;
 
     BasicDll<DllHandler> mpr("mpr.dll");
     using GetResourceInformation = DWORD(WINAPI*)(LPNETRESOURCEA, LPVOID, LPDWORD, LPSTR*);
     auto getInformation =
         procAs<GetResourceInformation>(mpr.getProcAddress("WNetGetResourceInformationA"));
-    const DWORD answer = getInformation(&resource, description, &size, &systemPart);
+    // NETRESOURCEA first, then the strings it points to; new[] aligns the block for the record.
+    // A long description does not fit the first block: the provider says how big it must be,
+    // and asking again only helps while it wants more than it was last given.
+    DWORD size = kDescriptionBytes, given = 0;
+    std::unique_ptr<char[]> block;
+    DWORD answer = ERROR_MORE_DATA;
+    while (answer == ERROR_MORE_DATA && size > given) {
+        given = size;
+        block.reset(new char[given]());
+        answer = getInformation(&resource, block.get(), &size, &systemPart);
+    }
     if (answer == ERROR_SUCCESS &&
-        reinterpret_cast<const NETRESOURCEA*>(description)->dwType != RESOURCETYPE_PRINT)
+        reinterpret_cast<const NETRESOURCEA*>(block.get())->dwType != RESOURCETYPE_PRINT)
         return ERROR_BAD_DEV_TYPE;
     return static_cast<int>(answer);
 }

@@ -21,9 +21,10 @@ private:
 };
 
 // Asks the network provider (mpr.dll, bound at run time) about `uncName`: 0 for a printer share,
-// 66 for a resource of another kind, otherwise the provider's own answer (ERROR_MORE_DATA when
-// its description needs more than 261 bytes). Raises the binding's Win32Exception when mpr.dll or
-// its function cannot be had.
+// 66 for a resource of another kind, otherwise the provider's own answer. A description that
+// needs more than the first 261 bytes is asked for again with the size the provider reports
+// (ERROR_MORE_DATA only when it keeps wanting more than it said). Raises the binding's
+// Win32Exception when mpr.dll or its function cannot be had.
 int checkPrinterResource(const std::string& uncName);
 
 // VerifySharedPrinter: <SYSTEMNAME> and <SHARENAME> must both be present (87); empty values are

@@ -1,6 +1,10 @@
 #include "objects.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "object_base.h"
+#include "rule_store.h"
 
 namespace fwdouble {
 
@@ -105,17 +109,48 @@ public:
 
 // ---- the rule-based generation ----
 
+// A text property of a rule, kept in its record.
+#define FWDOUBLE_STORED_TEXT(method, field)                  \
+    HRESULT STDMETHODCALLTYPE method(BSTR value) override {   \
+        return putText(#method, value, &StoredRule::field); \
+    }
+
+// A rule: made by the library (kept nowhere until INetFwRules::Add stores it), or one of the
+// store's rules handed out by the collection, whose every change is written to the store at once,
+// as the firewall's own rule objects do.
 class Rule : public DoubleObject<INetFwRule> {
 public:
     Rule() : DoubleObject("NetFwRule") {}
+    explicit Rule(const StoredRule& stored) : Rule() { data_ = stored; }
     static constexpr const char* kName = "INetFwRule";
 
-    FWDOUBLE_RECORDED(kName, put_Name, BSTR, text)
-    FWDOUBLE_RECORDED(kName, put_Description, BSTR, text)
-    FWDOUBLE_RECORDED(kName, put_ApplicationName, BSTR, text)
+    const StoredRule& data() const { return data_; }
+    void storedAs(long id) { data_.id = id; }
+
+    FWDOUBLE_STORED_TEXT(put_Name, name)
+    FWDOUBLE_STORED_TEXT(put_Description, description)
+    FWDOUBLE_STORED_TEXT(put_ApplicationName, applicationName)
+    FWDOUBLE_STORED_TEXT(put_LocalPorts, localPorts)
+    FWDOUBLE_STORED_TEXT(put_Grouping, grouping)
+    FWDOUBLE_STORED_TEXT(put_InterfaceTypes, interfaceTypes)
+    HRESULT STDMETHODCALLTYPE put_Profiles(LONG value) override {
+        return change("put_Profiles", mask(value), [&](StoredRule& r) { r.profiles = value; });
+    }
+    HRESULT STDMETHODCALLTYPE put_Action(NET_FW_ACTION value) override {
+        return change("put_Action", number(value), [&](StoredRule& r) { r.action = value; });
+    }
+    HRESULT STDMETHODCALLTYPE put_Enabled(VARIANT_BOOL value) override {
+        return change("put_Enabled", text(value),
+                      [&](StoredRule& r) { r.enabled = value != VARIANT_FALSE; });
+    }
+    HRESULT STDMETHODCALLTYPE get_Name(BSTR* out) override {
+        return hand("get_Name", data_.name, out);
+    }
+    HRESULT STDMETHODCALLTYPE get_ApplicationName(BSTR* out) override {
+        return hand("get_ApplicationName", data_.applicationName, out);
+    }
     FWDOUBLE_RECORDED(kName, put_ServiceName, BSTR, text)
     FWDOUBLE_RECORDED(kName, put_Protocol, LONG, number)
-    FWDOUBLE_RECORDED(kName, put_LocalPorts, BSTR, text)
     FWDOUBLE_RECORDED(kName, put_RemotePorts, BSTR, text)
     FWDOUBLE_RECORDED(kName, put_LocalAddresses, BSTR, text)
     FWDOUBLE_RECORDED(kName, put_RemoteAddresses, BSTR, text)
@@ -124,15 +159,8 @@ public:
     HRESULT STDMETHODCALLTYPE put_Interfaces(VARIANT) override {
         return call(kName, "put_Interfaces", "variant");
     }
-    FWDOUBLE_RECORDED(kName, put_InterfaceTypes, BSTR, text)
-    FWDOUBLE_RECORDED(kName, put_Enabled, VARIANT_BOOL, text)
-    FWDOUBLE_RECORDED(kName, put_Grouping, BSTR, text)
-    FWDOUBLE_RECORDED(kName, put_Profiles, LONG, mask)
     FWDOUBLE_RECORDED(kName, put_EdgeTraversal, VARIANT_BOOL, text)
-    FWDOUBLE_RECORDED(kName, put_Action, NET_FW_ACTION, number)
-    FWDOUBLE_UNEXPECTED(kName, get_Name, (BSTR*))
     FWDOUBLE_UNEXPECTED(kName, get_Description, (BSTR*))
-    FWDOUBLE_UNEXPECTED(kName, get_ApplicationName, (BSTR*))
     FWDOUBLE_UNEXPECTED(kName, get_ServiceName, (BSTR*))
     FWDOUBLE_UNEXPECTED(kName, get_Protocol, (LONG*))
     FWDOUBLE_UNEXPECTED(kName, get_LocalPorts, (BSTR*))
@@ -148,20 +176,142 @@ public:
     FWDOUBLE_UNEXPECTED(kName, get_Profiles, (LONG*))
     FWDOUBLE_UNEXPECTED(kName, get_EdgeTraversal, (VARIANT_BOOL*))
     FWDOUBLE_UNEXPECTED(kName, get_Action, (NET_FW_ACTION*))
+
+private:
+    static std::wstring wide(BSTR value) { return value ? std::wstring(value) : std::wstring(); }
+
+    // Journals the setter; when it is not refused, the property changes, in the store too.
+    template <class Apply>
+    HRESULT change(const char* method, const std::string& arguments, Apply apply) {
+        const HRESULT answer = call(kName, method, arguments);
+        if (FAILED(answer)) return answer;
+        apply(data_);
+        if (data_.id != 0) {
+            std::vector<StoredRule> rules = loadRules();
+            for (StoredRule& stored : rules)
+                if (stored.id == data_.id) apply(stored);
+            saveRules(rules);
+        }
+        return answer;
+    }
+    HRESULT putText(const char* method, BSTR value, std::wstring StoredRule::*field) {
+        return change(method, text(value), [&](StoredRule& r) { r.*field = wide(value); });
+    }
+    HRESULT hand(const char* method, const std::wstring& value, BSTR* out) {
+        if (!out) return E_POINTER;
+        *out = nullptr;
+        const HRESULT answer = call(kName, method);
+        if (FAILED(answer)) return answer;
+        *out = ::SysAllocString(value.c_str());
+        return *out ? answer : E_OUTOFMEMORY;
+    }
+
+    StoredRule data_;
 };
 
+// The collection's enumerator: the rules stored when it was made, each as a VT_DISPATCH.
+class RuleEnumerator : public ComObject<IEnumVARIANT> {
+public:
+    explicit RuleEnumerator(std::vector<StoredRule> rules) : rules_(std::move(rules)) {
+        ::InterlockedIncrement(&liveObjects);
+    }
+    ~RuleEnumerator() override {
+        recordEvent("release RuleEnumerator");
+        ::InterlockedDecrement(&liveObjects);
+    }
+    static constexpr const char* kName = "IEnumVARIANT";
+
+    HRESULT STDMETHODCALLTYPE Next(ULONG count, VARIANT* items, ULONG* fetched) override {
+        if (!items || (count > 1 && !fetched)) return E_POINTER;
+        const HRESULT answer = recordCall(std::string(kName) + "::Next", number(count));
+        if (FAILED(answer)) return answer;
+        ULONG given = 0;
+        for (; given < count && next_ < rules_.size(); ++given, ++next_) {
+            Rule* rule = new (std::nothrow) Rule(rules_[next_]);
+            if (!rule) return E_OUTOFMEMORY;
+            ::VariantInit(&items[given]);
+            items[given].vt = VT_DISPATCH;
+            items[given].pdispVal = rule;
+        }
+        if (fetched) *fetched = given;
+        return given == count ? S_OK : S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE Skip(ULONG count) override {
+        recordCall(std::string(kName) + "::Skip", "unexpected");
+        next_ = std::min<std::size_t>(rules_.size(), next_ + count);
+        return next_ < rules_.size() ? S_OK : S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE Reset() override {
+        recordCall(std::string(kName) + "::Reset", "unexpected");
+        next_ = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Clone(IEnumVARIANT** out) override {
+        recordCall(std::string(kName) + "::Clone", "unexpected");
+        if (out) *out = nullptr;
+        return E_NOTIMPL;
+    }
+
+private:
+    std::vector<StoredRule> rules_;
+    std::size_t next_ = 0;
+};
+
+// The store's rules. Names need not be unique: Add of a second rule of a name keeps both, and
+// Remove takes the first of that name away and does nothing when there is none.
 class Rules : public DoubleObject<INetFwRules> {
 public:
     Rules() : DoubleObject("NetFwRules") {}
     static constexpr const char* kName = "INetFwRules";
 
     HRESULT STDMETHODCALLTYPE Add(INetFwRule* rule) override {
-        return call(kName, "Add", rule ? "rule" : "(null)");
+        const HRESULT answer = call(kName, "Add", rule ? "rule" : "(null)");
+        if (FAILED(answer)) return answer;
+        if (!rule) return E_POINTER;
+        // Only this double's rules reach it.
+        auto* ours = static_cast<Rule*>(rule);
+        ours->storedAs(appendRule(ours->data()));
+        return answer;
     }
-    FWDOUBLE_UNEXPECTED(kName, get_Count, (LONG*))
-    FWDOUBLE_UNEXPECTED(kName, Remove, (BSTR))
-    FWDOUBLE_UNEXPECTED(kName, Item, (BSTR, INetFwRule**))
-    FWDOUBLE_UNEXPECTED(kName, get__NewEnum, (IUnknown**))
+    HRESULT STDMETHODCALLTYPE Remove(BSTR name) override {
+        const HRESULT answer = call(kName, "Remove", text(name));
+        if (FAILED(answer)) return answer;
+        if (!name) return E_INVALIDARG;
+        std::vector<StoredRule> rules = loadRules();
+        for (auto r = rules.begin(); r != rules.end(); ++r)
+            if (r->name == name) {
+                rules.erase(r);
+                saveRules(rules);
+                break;
+            }
+        return answer;
+    }
+    HRESULT STDMETHODCALLTYPE Item(BSTR name, INetFwRule** out) override {
+        if (!out) return E_POINTER;
+        *out = nullptr;
+        const HRESULT answer = call(kName, "Item", text(name));
+        if (FAILED(answer)) return answer;
+        for (const StoredRule& stored : loadRules())
+            if (name && stored.name == name) {
+                *out = new (std::nothrow) Rule(stored);
+                return *out ? answer : E_OUTOFMEMORY;
+            }
+        return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+    }
+    HRESULT STDMETHODCALLTYPE get_Count(LONG* count) override {
+        if (!count) return E_POINTER;
+        const HRESULT answer = call(kName, "get_Count");
+        if (SUCCEEDED(answer)) *count = static_cast<LONG>(loadRules().size());
+        return answer;
+    }
+    HRESULT STDMETHODCALLTYPE get__NewEnum(IUnknown** out) override {
+        if (!out) return E_POINTER;
+        *out = nullptr;
+        const HRESULT answer = call(kName, "get__NewEnum");
+        if (FAILED(answer)) return answer;
+        *out = new (std::nothrow) RuleEnumerator(loadRules());
+        return *out ? answer : E_OUTOFMEMORY;
+    }
 };
 
 class Policy2 : public DoubleObject<INetFwPolicy2> {

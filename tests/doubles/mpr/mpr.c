@@ -2,6 +2,8 @@
  * configures it, through the environment of the calling process, and records what it was asked.
  *   KMX_MPR_RESULT   the answer (decimal; unset: 0)
  *   KMX_MPR_TYPE     the dwType of the record written on success (decimal; unset: 2, a printer)
+ *   KMX_MPR_NEEDED   the bytes the record and its strings need (decimal; unset: any buffer fits):
+ *                    a smaller buffer is answered ERROR_MORE_DATA with this size, as Windows does
  *   KMX_MPR_JOURNAL  a file that gets one line per call:
  *                    <remote name>|<buffer size>|<scope>,<type>,<usage>,<display type>|<other
  *                    pointers set: 0 or 1>
@@ -41,6 +43,11 @@ DWORD WINAPI WNetGetResourceInformationA(LPNETRESOURCEA resource, LPVOID buffer,
     DWORD answer = numberFromEnvironment("KMX_MPR_RESULT", 0);
     record(resource, size ? *size : 0);
     if (system) *system = NULL;
+    DWORD needed = numberFromEnvironment("KMX_MPR_NEEDED", 0);
+    if (needed != 0 && size && *size < needed) {
+        *size = needed;
+        return ERROR_MORE_DATA;
+    }
     if (answer == ERROR_MORE_DATA) {
         *size = 1024; /* what a long description would need */
         return answer;

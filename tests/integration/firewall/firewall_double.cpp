@@ -54,6 +54,9 @@ FirewallDouble::FirewallDouble() : module_(::LoadLibraryA((binDir() + "kmxfwdoub
                                      "-" + std::to_string(++serial) + ".txt");
     ::DeleteFileA(journalPath_.c_str());
     ::SetEnvironmentVariableA("KMX_FWDOUBLE_JOURNAL", journalPath_.c_str());
+    rulesPath_ = journalPath_.substr(0, journalPath_.size() - 4) + "-rules.txt";
+    ::DeleteFileA(rulesPath_.c_str());
+    ::SetEnvironmentVariableA("KMX_FWDOUBLE_RULES", rulesPath_.c_str());
     ::SetEnvironmentVariableA("KMX_FWDOUBLE_FAIL", nullptr);
     for (const char* path : kClassKeys) {
         kmx::UniqueKey existing = openClassKey(path, false);
@@ -82,7 +85,9 @@ FirewallDouble::~FirewallDouble() {
     }
     ::SetEnvironmentVariableA("KMX_FWDOUBLE_JOURNAL", nullptr);
     ::SetEnvironmentVariableA("KMX_FWDOUBLE_FAIL", nullptr);
+    ::SetEnvironmentVariableA("KMX_FWDOUBLE_RULES", nullptr);
     ::DeleteFileA(journalPath_.c_str());
+    ::DeleteFileA(rulesPath_.c_str());
 }
 
 std::vector<std::string> FirewallDouble::journal() const {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "doubles/firewall/rule_store.h"
 #include "foundation/unique.h"
 
 namespace kmxtest {
@@ -28,6 +29,10 @@ public:
     void failCalls(const std::string& rules) const;
     // The double's objects still alive in this process.
     long liveObjects() const;
+    // The rule-based firewall's rules as they stand (empty at first), and one put there.
+    std::vector<fwdouble::StoredRule> rules() const { return fwdouble::loadRules(); }
+    void addRule(const fwdouble::StoredRule& rule) const { fwdouble::appendRule(rule); }
+    void clearRules() const { fwdouble::saveRules({}); }
 
 private:
     struct SavedClass {
@@ -37,7 +42,7 @@ private:
         std::string threadingModel;
     };
     std::vector<SavedClass> saved_;
-    std::string journalPath_;
+    std::string journalPath_, rulesPath_;
     kmx::UniqueModule module_;  // held, so COM's unloads between calls keep the counters
 };
 

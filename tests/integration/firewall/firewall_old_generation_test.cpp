@@ -87,18 +87,19 @@ TEST_F(FirewallOldGeneration, AFailingRemoveStepAnswersItsCode) {
     }
 }
 
-// Text reaches the firewall byte for byte: 0x80 is the euro sign in the ANSI code page, but it
-// must arrive as U+0080, not U+20AC.
-TEST_F(FirewallOldGeneration, TextIsWidenedByteForByte) {
-    EXPECT_EQ(0, add("<PROGRAMPATH>C:\\\x80\x9f\xe9\xff.exe</PROGRAMPATH><DISPLAYNAME>\x80"
+// Text is read in the ANSI code page (1252 here): 0x80 is the euro sign and reaches the firewall
+// as U+20AC, not as U+0080.
+TEST_F(FirewallOldGeneration, TextIsReadInTheAnsiCodePage) {
+    ASSERT_EQ(1252u, ::GetACP());
+    EXPECT_EQ(0, add("<PROGRAMPATH>C:\\scan\x80\xe9.exe</PROGRAMPATH><DISPLAYNAME>\x93Kmx\x94"
                      "</DISPLAYNAME>"));
     const auto lines = firewall.journal();
     EXPECT_NE(lines.end(),
               std::find(lines.begin(), lines.end(),
-                        "INetFwAuthorizedApplication::put_ProcessImageFileName(\"C:\\\x80\x9f\xe9"
-                        "\xff.exe\")"));
+                        "INetFwAuthorizedApplication::put_ProcessImageFileName(\"C:\\scan\\u20ac\xe9"
+                        ".exe\")"));
     EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(),
-                                     "INetFwAuthorizedApplication::put_Name(\"\x80\")"));
+                                     "INetFwAuthorizedApplication::put_Name(\"\\u201cKmx\\u201d\")"));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The plain rules of the firewall workers: the operating-system gate over every version record,
-// the byte-for-byte widening of tag text, and the code a failing HRESULT becomes.
+// and the code a failing HRESULT becomes.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -41,17 +41,6 @@ TEST(FirewallGate, OpenFromXpSp2AndServer2003Sp1) {
                   kmx::firewallApiSupported(version(c.platform, c.major, c.minor, c.servicePack)))
             << c.platform << " " << c.major << "." << c.minor << " SP" << c.servicePack;
     }
-}
-
-TEST(FirewallText, EveryByteBecomesTheUnitOfTheSameValue) {
-    EXPECT_EQ(L"", kmx::toWide(""));
-    EXPECT_EQ(std::wstring(L"C:\\a.exe"), kmx::toWide("C:\\a.exe"));
-    const std::wstring high = kmx::toWide("\x80\x9f\xe9\xff");
-    ASSERT_EQ(4u, high.size());
-    EXPECT_EQ(0x80, high[0]);  // not U+20AC, the euro sign of code page 1252
-    EXPECT_EQ(0x9f, high[1]);
-    EXPECT_EQ(0xe9, high[2]);
-    EXPECT_EQ(0xff, high[3]);
 }
 
 TEST(FirewallCodes, AFailingHresultAnswersItsLowBitsAndNeverZero) {

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "support/child_process.h"
@@ -39,7 +40,16 @@ TEST(P2PPortOutcomeTest, ATransceiveAnswerBecomesACode) {
         EXPECT_EQ(c.expected, kmx::addPortOutcome(c.answered, c.lastError, c.status))
             << "row " << i;
     }
-    EXPECT_EQ(std::wstring(L"\\\\pc\x00e9\\L"), kmx::widenBytes("\\\\pc\xe9\\L"));
+}
+
+// The monitor is handed the name's UTF-16 units and their terminating zero, counted in bytes.
+TEST(P2PPortRequestTest, TheInputCountIncludesTheTerminatingZero) {
+    for (const std::wstring& port : {std::wstring(L"\\\\pc1\\Laser"), std::wstring(L"\\\\p\\\u20ac")}) {
+        const std::vector<BYTE> input = kmx::addPortInput(port);
+        ASSERT_EQ((port.size() + 1) * sizeof(wchar_t), input.size());
+        EXPECT_EQ(0, std::memcmp(port.c_str(), input.data(), input.size()));
+        EXPECT_EQ(0, input[input.size() - 2] | input[input.size() - 1]);
+    }
 }
 
 class CreateP2PPortTest : public ::testing::Test {
@@ -68,8 +78,8 @@ TEST_F(CreateP2PPortTest, RefusesMissingOrEmptyNames) {
     EXPECT_FALSE(portListed("\\\\pc1\\"));
 }
 
-// The port name holds at most 259 characters: a longer one is refused whole, never cut into the
-// name of another port.
+// The port name holds at most 259 UTF-16 units: a longer one is refused whole, never cut into
+// the name of another port.
 TEST_F(CreateP2PPortTest, ANameOf260CharactersIsRefusedAndNoPortMade) {
     const std::string share = "Laser";
     const std::string longest(kmx::kMaxPortNameLength - 3 - share.size(), 'k');

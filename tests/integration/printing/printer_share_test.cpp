@@ -98,6 +98,13 @@ TEST_F(SharePrinterTest, AnUnknownPrinterAnswersTheSpoolersError) {
     EXPECT_EQ(spoolerAnswer, share(shareParams("Kmx No Such Printer", "X")));
 }
 
+// A printer name the spooler refuses as a parameter is a printer name it does not know, not a
+// missing tag: 87 would send the installer looking for the wrong fault.
+TEST_F(SharePrinterTest, AMegabytePrinterNameAnswersInvalidPrinterName) {
+    const std::string huge(1 << 20, 'p');
+    EXPECT_EQ(ERROR_INVALID_PRINTER_NAME, share(shareParams(huge, "Laser")));
+}
+
 TEST(SharePrinterFrameTest, AnswersNotInitialisedBeforeInitialize) {
     kmxtest::LoadedLibrary library("", false);
     EXPECT_EQ(1359, library.params("SharePrinter")(shareParams(kPrinter, "X").c_str()));

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "foundation/proc_address.h"
 #include "support/child_process.h"
@@ -69,29 +70,38 @@ TEST(VerifySharedPrinterDoubleChild, AnswersAndAsksAsConfigured) {
         const char* share;
         const char* result;  // the double's answer
         const char* type;    // the record type it writes on success
+        const char* needed;  // the size its record needs ("": any buffer fits)
         int expected;
         const char* asked;
+        std::vector<std::string> sizes;  // of the buffers asked with, in order
     } cases[] = {
-        {"pc1", "Laser", "0", "2", 0, "\\\\pc1\\Laser"},                    // a printer share
-        {"pc1", "Files", "0", "1", 66, "\\\\pc1\\Files"},                   // a disk share
-        {"pc1", "Long", "234", "2", 234, "\\\\pc1\\Long"},                  // more than 261 bytes
-        {"pc9", "Laser", "53", "2", 53, "\\\\pc9\\Laser"},                  // no such computer
-        {"pc1", "Gone", "67", "2", 67, "\\\\pc1\\Gone"},                    // no such share
-        {"OFFICE-PC", "LaserJet", "0", "2", 0, "\\\\office-pc\\LaserJet"},  // name lower-cased
-        {"", "", "0", "2", 0, "\\\\\\"},                                    // three backslashes
+        {"pc1", "Laser", "0", "2", "", 0, "\\\\pc1\\Laser", {"261"}},   // a printer share
+        {"pc1", "Files", "0", "1", "", 66, "\\\\pc1\\Files", {"261"}},  // a disk share
+        // A long description: asked again with the size the provider reported.
+        {"pc1", "Long", "0", "2", "600", 0, "\\\\pc1\\Long", {"261", "600"}},
+        {"pc1", "Long", "0", "1", "600", 66, "\\\\pc1\\Long", {"261", "600"}},
+        // A provider that wants more than it said is not asked a third time.
+        {"pc1", "Long", "234", "2", "", 234, "\\\\pc1\\Long", {"261", "1024"}},
+        {"pc9", "Laser", "53", "2", "", 53, "\\\\pc9\\Laser", {"261"}},  // no such computer
+        {"pc1", "Gone", "67", "2", "", 67, "\\\\pc1\\Gone", {"261"}},    // no such share
+        {"OFFICE-PC", "LaserJet", "0", "2", "", 0, "\\\\office-pc\\LaserJet", {"261"}},
+        {"", "", "0", "2", "", 0, "\\\\\\", {"261"}},  // three backslashes
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.system) + "\\" + c.share);
         ::DeleteFileA(journal.c_str());
         ::SetEnvironmentVariableA("KMX_MPR_RESULT", c.result);
         ::SetEnvironmentVariableA("KMX_MPR_TYPE", c.type);
+        ::SetEnvironmentVariableA("KMX_MPR_NEEDED", c.needed);
         EXPECT_EQ(c.expected, verify(verifyParams(c.system, c.share).c_str()));
         std::ifstream in(journal);
-        std::string line, more;
-        std::getline(in, line);
-        // Asked once, about that name, with a 261-byte buffer and an otherwise empty record.
-        EXPECT_EQ(std::string(c.asked) + "|261|0,0,0,0|0", line);
-        EXPECT_FALSE(std::getline(in, more)) << more;
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        // About that name, with an otherwise empty record, first with a 261-byte buffer.
+        std::vector<std::string> expected;
+        for (const std::string& size : c.sizes)
+            expected.push_back(std::string(c.asked) + "|" + size + "|0,0,0,0|0");
+        EXPECT_EQ(expected, lines);
         // The binding ends with the call.
         EXPECT_EQ(nullptr, ::GetModuleHandleA("mpr.dll"));
     }
