@@ -17,7 +17,8 @@ std::string subnetEntry(const std::string& address, const std::string& mask);
 // "IP_10.0.0.1"; "IP_10.0.0.12" and "ip_10.0.0.1" do not. A null list prints to nothing.
 bool printsTo(const char* ports, const std::string& port);
 
-// With <IPADDRESS> and <NETMASK> both non-empty, their entry is appended to the stored search
+// An <IPADDRESS> or <NETMASK> that cannot be stored whole (getSoleTag: repeated, unclosed, or
+// holding '<' or '>') answers 87 before anything is written or moved. With both non-empty, their entry is appended to the stored search
 // settings first (appendRemoteSubnets: a registry failure raises its code, before any port is
 // looked at); the entry stays whatever follows. Then: 87 for a missing or empty <OLDPORT> or
 // <NEWPORT>; 1796 when the spooler lists no OLDPORT (ignoring case); a missing NEWPORT is made by
