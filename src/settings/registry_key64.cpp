@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "foundation/ansi_text.h"
 #include "foundation/exception.h"
 #include "foundation/os_version.h"
 #include "foundation/proc_address.h"
@@ -56,6 +57,25 @@ LONG readStored(HKEY key, const std::string& name, DWORD& type, std::vector<std:
     }
     if (status == ERROR_SUCCESS) bytes.resize(std::min<std::size_t>(size, bytes.size()));
     return status;
+}
+
+// readStored through the wide interface: the bytes as stored, with the same retry.
+LONG readStoredWide(HKEY key, const std::wstring& name, DWORD& type,
+                    std::vector<std::uint8_t>& bytes) {
+    constexpr int kReadAttempts = 8;
+    DWORD size = 0;
+    LONG status = ::RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size);
+    for (int attempt = 0; attempt < kReadAttempts && status == ERROR_SUCCESS; ++attempt) {
+        bytes.resize(size);
+        status = ::RegQueryValueExW(key, name.c_str(), nullptr, &type,
+                                    bytes.empty() ? nullptr : bytes.data(), &size);
+        if (status == ERROR_SUCCESS) {
+            bytes.resize(std::min<std::size_t>(size, bytes.size()));
+            return status;
+        }
+        if (status == ERROR_MORE_DATA) status = ERROR_SUCCESS;  // grown meanwhile: again
+    }
+    return status == ERROR_SUCCESS ? ERROR_MORE_DATA : status;
 }
 
 // Enumerates names from index 0 until the end (ERROR_NO_MORE_ITEMS) or `maxCount`, appending each;
@@ -193,11 +213,21 @@ bool RegistryKey64::getValue(const std::string& name, std::vector<std::uint8_t>&
     return true;
 }
 
+// On the NT family a value is kept as the wide interface stores it: read and written there, its
+// bytes pass no conversion, so an odd byte count or text after a zero stay exactly as they were.
+// The 9x family stores 8-bit text and has no wide registry calls. Both RegSetValueEx add a
+// terminator they take for forgotten whenever the character behind a string's data is zero:
+// the bytes are handed over with non-zero bytes behind them, so that none is ever added.
 bool RegistryKey64::getRaw(const std::string& name, RawValue& out) {
     DWORD type = 0;
     std::vector<std::uint8_t> stored;
-    bool sized = false;
-    const LONG status = readStored(key.get(), name, type, stored, sized);
+    LONG status;
+    if (OsVersion::instance().isNtFamily()) {
+        status = readStoredWide(key.get(), widenAnsi(name), type, stored);
+    } else {
+        bool sized = false;
+        status = readStored(key.get(), name, type, stored, sized);
+    }
     if (status == ERROR_FILE_NOT_FOUND) return false;
     if (status != ERROR_SUCCESS) KMX_THROW(Win32Exception, "RegistryKey64::getRaw() " + name, status);
     out.type = type;
@@ -206,9 +236,14 @@ bool RegistryKey64::getRaw(const std::string& name, RawValue& out) {
 }
 
 void RegistryKey64::setRaw(const std::string& name, const RawValue& value) {
-    const LONG status = ::RegSetValueExA(key.get(), name.c_str(), 0, value.type,
-                                         value.bytes.empty() ? nullptr : value.bytes.data(),
-                                         static_cast<DWORD>(value.bytes.size()));
+    const DWORD size = static_cast<DWORD>(value.bytes.size());
+    std::vector<std::uint8_t> guarded(value.bytes);
+    guarded.insert(guarded.end(), 2, 0xFF);  // one character of either width
+    const LONG status =
+        OsVersion::instance().isNtFamily()
+            ? ::RegSetValueExW(key.get(), widenAnsi(name).c_str(), 0, value.type, guarded.data(),
+                               size)
+            : ::RegSetValueExA(key.get(), name.c_str(), 0, value.type, guarded.data(), size);
     if (status != ERROR_SUCCESS)
         KMX_THROW(Win32Exception, "RegistryKey64::setRaw(): Unable to set " + name, status);
 }
