@@ -16,6 +16,7 @@ std::uint32_t combinedSubnetMask(std::uint32_t remote, std::uint32_t routeMask) 
 bool mergeSearchSettings(const std::string* stored, const std::string& added, std::string& merged) {
     std::string settings = stored ? *stored : std::string(kNewSettings);
     std::string entries;
+    if (!isPlainValue(added)) return false;
     if (stored && !getSoleTag(settings, kRemoteSubnets, entries)) return false;
     setTag(settings, kRemoteSubnets, entries + added);
     merged = std::move(settings);
