@@ -38,44 +38,45 @@ LONG deleteKeyInView(HKEY parent, const std::string& subKey) {
     return ::RegDeleteKeyA(parent, subKey.c_str());
 }
 
-// A value's type and bytes. Another writer may make the value longer between the size query and
-// the read: the read is asked again with the size the registry then answers, a few times.
-// ERROR_FILE_NOT_FOUND when the value is missing or was deleted in between; `sized` tells whether
-// the size query worked, so that a failure can be told apart from one of the read.
-LONG readStored(HKEY key, const std::string& name, DWORD& type, std::vector<std::uint8_t>& bytes,
-                bool& sized) {
+// A value's type and bytes, through `query(type, data, size)` (one RegQueryValueEx, 8-bit or
+// wide). Another writer may make the value longer between the size query and the read: the read
+// is asked again with the size the registry then answers, a few times. ERROR_FILE_NOT_FOUND when
+// the value is missing or was deleted in between; `sized` tells whether the size query worked, so
+// that a failure can be told apart from one of the read.
+template <class Query>
+LONG readWithRetry(Query&& query, DWORD& type, std::vector<std::uint8_t>& bytes, bool& sized) {
     constexpr int kReadAttempts = 8;
     DWORD size = 0;
-    const LONG query = ::RegQueryValueExA(key, name.c_str(), nullptr, &type, nullptr, &size);
-    sized = query == ERROR_SUCCESS;
-    if (!sized) return query;
+    const LONG sizing = query(&type, nullptr, &size);
+    sized = sizing == ERROR_SUCCESS;
+    if (!sized) return sizing;
     LONG status = ERROR_MORE_DATA;
     for (int attempt = 0; attempt < kReadAttempts && status == ERROR_MORE_DATA; ++attempt) {
         bytes.resize(size);
-        status = ::RegQueryValueExA(key, name.c_str(), nullptr, &type,
-                                    bytes.empty() ? nullptr : bytes.data(), &size);
+        status = query(&type, bytes.empty() ? nullptr : bytes.data(), &size);
     }
     if (status == ERROR_SUCCESS) bytes.resize(std::min<std::size_t>(size, bytes.size()));
     return status;
 }
 
-// readStored through the wide interface: the bytes as stored, with the same retry.
+LONG readStored(HKEY key, const std::string& name, DWORD& type, std::vector<std::uint8_t>& bytes,
+                bool& sized) {
+    return readWithRetry(
+        [&](DWORD* t, BYTE* data, DWORD* size) {
+            return ::RegQueryValueExA(key, name.c_str(), nullptr, t, data, size);
+        },
+        type, bytes, sized);
+}
+
+// The bytes as the wide interface keeps them, unconverted.
 LONG readStoredWide(HKEY key, const std::wstring& name, DWORD& type,
                     std::vector<std::uint8_t>& bytes) {
-    constexpr int kReadAttempts = 8;
-    DWORD size = 0;
-    LONG status = ::RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size);
-    for (int attempt = 0; attempt < kReadAttempts && status == ERROR_SUCCESS; ++attempt) {
-        bytes.resize(size);
-        status = ::RegQueryValueExW(key, name.c_str(), nullptr, &type,
-                                    bytes.empty() ? nullptr : bytes.data(), &size);
-        if (status == ERROR_SUCCESS) {
-            bytes.resize(std::min<std::size_t>(size, bytes.size()));
-            return status;
-        }
-        if (status == ERROR_MORE_DATA) status = ERROR_SUCCESS;  // grown meanwhile: again
-    }
-    return status == ERROR_SUCCESS ? ERROR_MORE_DATA : status;
+    bool sized = false;
+    return readWithRetry(
+        [&](DWORD* t, BYTE* data, DWORD* size) {
+            return ::RegQueryValueExW(key, name.c_str(), nullptr, t, data, size);
+        },
+        type, bytes, sized);
 }
 
 // Enumerates names from index 0 until the end (ERROR_NO_MORE_ITEMS) or `maxCount`, appending each;
