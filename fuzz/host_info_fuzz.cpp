@@ -56,14 +56,17 @@ void checkPin(const std::string& pin) {
 }
 
 void checkSplit(const std::string& params) {
-    std::string record = "\x01record", port = "\x01port", ignored;
+    std::string record = "\x01record", port = "\x01port";
     const bool accepted = kmx::splitHostInfoParams(params, record, port);
     std::string expectedPort, expectedRecord = params;
     kmx::getTag(params, "PORTNAME", expectedPort);
     kmx::removeTag(expectedRecord, "PORTNAME");
-    bool complete = true;
-    for (const char* tag : {"PcName", "PinNumber", "CodePage"})
-        complete = kmx::getTag(expectedRecord, tag, ignored) && complete;
+    // Stored only when every reader reads the record alike: plain tagged text, each field once.
+    bool complete = kmx::isPlainTaggedText(expectedRecord);
+    for (const char* tag : {"PcName", "PinNumber", "CodePage"}) {
+        std::string sole = "\x01" "absent";
+        complete = kmx::getSoleTag(expectedRecord, tag, sole) && sole != "\x01" "absent" && complete;
+    }
     KMX_FUZZ_CHECK(accepted == complete);
     if (!accepted) {
         KMX_FUZZ_CHECK(record == "\x01record" && port == "\x01port");
@@ -71,6 +74,11 @@ void checkSplit(const std::string& params) {
     }
     KMX_FUZZ_CHECK(port == expectedPort && record == expectedRecord);
     KMX_FUZZ_CHECK(record.size() <= params.size());
+    for (const char* tag : {"PcName", "PinNumber", "CodePage"}) {
+        std::string first, sole;
+        KMX_FUZZ_CHECK(kmx::getTag(record, tag, first) && kmx::getSoleTag(record, tag, sole));
+        KMX_FUZZ_CHECK(first == sole && kmx::isPlainValue(first));
+    }
 }
 
 }  // namespace

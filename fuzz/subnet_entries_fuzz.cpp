@@ -110,13 +110,19 @@ void checkNormalised(const std::string& list, std::uint32_t routeMask) {
 }
 
 void checkMerged(const std::string* stored, const std::string& first, const std::string& second) {
-    const std::string merged = kmx::mergedSearchSettings(stored, first);
+    std::string merged;
+    const std::string base = stored ? *stored : "<LocalSubnets>1</LocalSubnets>";
+    std::string old, others = base;
+    // A record whose entries cannot be read without guessing is never merged into.
+    if (!kmx::mergeSearchSettings(stored, first, merged)) {
+        KMX_FUZZ_CHECK(!kmx::isPlainValue(first) ||
+                       (stored && !kmx::getSoleTag(*stored, kRemoteSubnets, old)));
+        return;
+    }
     if (!stored) {
         KMX_FUZZ_CHECK(merged == "<LocalSubnets>1</LocalSubnets><RemoteSubnets>" + first +
                                      "</RemoteSubnets>");
     }
-    const std::string base = stored ? *stored : "<LocalSubnets>1</LocalSubnets>";
-    std::string old, others = base;
     kmx::getTag(base, kRemoteSubnets, old);
     kmx::removeTag(others, kRemoteSubnets);
     KMX_FUZZ_CHECK(merged == others + kmx::makeTagged(kRemoteSubnets, old + first));
@@ -128,8 +134,10 @@ void checkMerged(const std::string* stored, const std::string& first, const std:
     };
     if (!clean(others) || !clean(old + first + second)) return;
     // Registering in two steps stores what registering both at once does.
-    KMX_FUZZ_CHECK(kmx::mergedSearchSettings(&merged, second) ==
-                   kmx::mergedSearchSettings(stored, first + second));
+    std::string twoSteps, atOnce;
+    KMX_FUZZ_CHECK(kmx::mergeSearchSettings(&merged, second, twoSteps) ==
+                   kmx::mergeSearchSettings(stored, first + second, atOnce));
+    KMX_FUZZ_CHECK(twoSteps == atOnce);
 }
 
 }  // namespace

@@ -32,31 +32,38 @@ void checkMarkers(const std::string& key, const std::string& value) {
 void checkGet(const std::string& text, const std::string& key) {
     const auto markers = kmx::tagMarkers(key);
     const std::size_t open = text.find(markers.first);
-    const std::size_t close = text.find(markers.second);
+    const std::size_t start = open == std::string::npos ? open : open + markers.first.size();
+    const std::size_t close =
+        open == std::string::npos ? open : text.find(markers.second, start);
     std::string value = "\x01untouched";
     const bool found = kmx::getTag(text, key, value);
-    KMX_FUZZ_CHECK(found == (open != std::string::npos && close != std::string::npos));
+    KMX_FUZZ_CHECK(found == (close != std::string::npos));
     if (!found) {
         KMX_FUZZ_CHECK(value == "\x01untouched");
         return;
     }
-    // The value starts right after the first open marker and ends at the first close marker, or
-    // runs to the end when that marker comes earlier.
-    const std::size_t start = open + markers.first.size();
+    // The value starts right after the first open marker and ends at the first close marker
+    // behind it; a close marker in front of the open one ends nothing.
     KMX_FUZZ_CHECK(text.compare(start, value.size(), value) == 0);
-    KMX_FUZZ_CHECK(start + value.size() == (close >= start ? close : text.size()));
+    KMX_FUZZ_CHECK(start + value.size() == close);
+
+    // The strict read agrees with the plain one wherever it reads at all.
+    std::string sole = "\x01untouched";
+    if (kmx::getSoleTag(text, key, sole) && sole != "\x01untouched") {
+        KMX_FUZZ_CHECK(sole == value && kmx::isPlainValue(sole));
+    }
 }
 
-// The first element's range is erased from its open marker on: up to the end of the first close
-// marker, or to the end of the text when that marker ends before the open one.
+// The first element's range is erased: its open marker up to the end of the first close marker
+// behind it. Without such a close marker nothing is erased, so the text never shrinks to the
+// open marker or grows when the element is set again.
 std::string expectedRemoval(const std::string& text, const std::string& key) {
     const auto markers = kmx::tagMarkers(key);
     const std::size_t open = text.find(markers.first);
-    const std::size_t close = text.find(markers.second);
-    if (key.empty() || open == std::string::npos || close == std::string::npos) return text;
-    const std::size_t closeEnd = close + markers.second.size();
-    if (closeEnd < open) return text.substr(0, open);
-    return text.substr(0, open) + text.substr(std::min(closeEnd, text.size()));
+    if (key.empty() || open == std::string::npos) return text;
+    const std::size_t close = text.find(markers.second, open + markers.first.size());
+    if (close == std::string::npos) return text;
+    return text.substr(0, open) + text.substr(close + markers.second.size());
 }
 
 void checkRemoveAndSet(const std::string& text, const std::string& key, const std::string& value,

@@ -34,10 +34,25 @@ int runGuarded(Worker&& worker) noexcept {
     }
 }
 
+// Counts an export call as running for its scope; waits while releaseWhenIdle runs.
+class CallInFlight {
+public:
+    CallInFlight() noexcept;
+    ~CallInFlight();
+    CallInFlight(const CallInFlight&) = delete;
+    CallInFlight& operator=(const CallInFlight&) = delete;
+};
+
+// Runs `release` when no export call is running, holding new calls off until it returns; does
+// nothing and answers false while one is. For Uninitialize: what the calls made for the whole
+// process may go only when nothing can be using it.
+bool releaseWhenIdle(void (*release)()) noexcept;
+
 // The frame of every export but Initialize and Uninitialize: 1359 before Initialize, without
 // looking at a single argument.
 template <class Worker>
 int exportFrame(Worker&& worker) noexcept {
+    const CallInFlight running;
     if (!initialized) return ERROR_INTERNAL_ERROR;
     return runGuarded(worker);
 }

@@ -1,7 +1,21 @@
-// Initialize and Uninitialize: the initialised flag and nothing else. Every export builds what it
-// needs for its own call, so there is nothing to prepare or release here.
+// Initialize and Uninitialize: the initialised flag, and at Uninitialize the process-wide objects
+// the exports made on first use. An installer that loads the library for each task would
+// otherwise keep, per load, the product settings' names and a reference on the socket and
+// IP-helper libraries with a socket library start-up, none of which the unload can safely give
+// back: FreeLibrary and WSACleanup must not run under the loader lock, which the unload holds.
 #include "api/export_frame.h"
 #include "api/exports.h"
+#include "net/ip_library.h"
+#include "settings/localize.h"
+
+namespace {
+
+void releaseProcessObjects() {
+    kmx::IpLibrary::release();
+    kmx::Localize::release();
+}
+
+}  // namespace
 
 KMX_EXPORT Initialize() {
     const int code = kmx::runGuarded([] { return ERROR_SUCCESS; });
@@ -9,8 +23,12 @@ KMX_EXPORT Initialize() {
     return code;
 }
 
+// While another thread is still inside an export, nothing is released: the objects stay for the
+// next Initialize (or until the process ends) rather than going while in use.
 KMX_EXPORT Uninitialize() {
-    const int code = kmx::runGuarded([] { return ERROR_SUCCESS; });
     kmx::initialized = false;
-    return code;
+    return kmx::runGuarded([] {
+        kmx::releaseWhenIdle(releaseProcessObjects);
+        return ERROR_SUCCESS;
+    });
 }

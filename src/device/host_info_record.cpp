@@ -36,10 +36,12 @@ bool isFourDigitPin(const std::string& pin) {
 bool splitHostInfoParams(const std::string& params, std::string& record, std::string& port) {
     // The tags are looked for in what would be stored: tags written inside the PORTNAME element
     // go with it, and a record without them would be handed out as this computer's.
-    std::string stored = params, ignored;
+    std::string stored = params;
     removeTag(stored, "PORTNAME");
+    if (!isPlainTaggedText(stored)) return false;
+    std::string field;
     for (const char* tag : {"PcName", "PinNumber", "CodePage"})
-        if (!getTag(stored, tag, ignored)) return false;
+        if (!getSoleTag(stored, tag, field) || !getTag(stored, tag, field)) return false;
     port.clear();
     getTag(params, "PORTNAME", port);
     record = std::move(stored);

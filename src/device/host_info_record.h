@@ -20,7 +20,9 @@ bool isFourDigitPin(const std::string& pin);
 
 // The parameters of a set: the record to store (the parameters without their PORTNAME element)
 // and the port named, empty when there is none; false when the record would lack one of PcName,
-// PinNumber and CodePage.
+// PinNumber and CodePage or hold one of them more than once, or when it is not plain tagged text
+// (isPlainTaggedText: a '<' or '>' inside a value, an element left open), which every reader of
+// the record would read differently.
 bool splitHostInfoParams(const std::string& params, std::string& record, std::string& port);
 
 }  // namespace kmx

@@ -84,7 +84,7 @@ public:
         });
         if (answer != ERROR_SUCCESS) return;
         for (auto* a = buffer.as<IP_ADAPTER_ADDRESSES>(); a; a = a->Next)
-            if (a->IfType != kSoftwareLoopback && a->IfType != kTunnel) adapters.push_back(a);
+            if (isWalkedAdapter(a->IfType)) adapters.push_back(a);
     }
     const std::vector<IP_ADAPTER_ADDRESSES*>& list() const { return adapters; }
 
@@ -138,6 +138,10 @@ bool startsWithLinkLocal(const std::string& text) {
 }
 
 }  // namespace
+
+bool isWalkedAdapter(unsigned long ifType) {
+    return ifType != kSoftwareLoopback && ifType != kTunnel;
+}
 
 IPConfigurationProxy::~IPConfigurationProxy() = default;
 

@@ -21,6 +21,10 @@ using AddressIndex = std::int16_t;
 using AddressCount = std::uint16_t;
 using TextList = std::list<std::string>;  // answers are appended at the end
 
+// Whether the adapter walk lists an adapter of this interface type: every type but the software
+// loopback (24) and tunnels (131), whose addresses are not where this host's devices live.
+bool isWalkedAdapter(unsigned long ifType);
+
 class IPConfigurationProxy {
 public:
     virtual ~IPConfigurationProxy() = 0;

@@ -40,6 +40,12 @@ IpLibrary& IpLibrary::instance() {
     return *state.made.load(std::memory_order_relaxed);
 }
 
+void IpLibrary::release() {
+    Creation& state = creation();
+    Lock held(state.lock);
+    delete state.made.exchange(nullptr, std::memory_order_acq_rel);
+}
+
 IpLibrary::IpLibrary(const OsVersion& os) {
     const bool xpOrLater = os.isXpOrLater();
     sockets.reset(new BasicDll<DllHandler>("ws2_32.dll"));
@@ -91,10 +97,16 @@ IpLibrary::IpLibrary(const OsVersion& os) {
     bindTo(echo, IcmpSendEcho, "IcmpSendEcho");
 
     WSADATA data = {};
-    const int started = WSAStartup(kSocketsVersion2, &data);
-    if (started != 0)
-        throw WinSockException("IpLibrary::IpLibrary() WSAStartup failed", started, "IpLibrary",
+    const int startup = WSAStartup(kSocketsVersion2, &data);
+    if (startup != 0)
+        throw WinSockException("IpLibrary::IpLibrary() WSAStartup failed", startup, "IpLibrary",
                                __LINE__);
+    started = true;
+}
+
+// The start-up is ended while the socket library is still bound; the bindings go after it.
+IpLibrary::~IpLibrary() {
+    if (started) WSACleanup();
 }
 
 }  // namespace kmx

@@ -17,14 +17,17 @@ public:
     // The process-wide instance, made on the first call under a process-wide lock. A failed
     // creation raises its failure (Win32Exception from the binding: the loader's code, 127 for a
     // missing function; WinSockException with WSAStartup's result) and stores nothing, so the
-    // next call tries again. Once made it lives until the process ends: WSACleanup is never
-    // called and the libraries stay loaded.
+    // next call tries again. Once made it lives until release().
     static IpLibrary& instance();
+    // Ends the instance, if any: WSACleanup for its start-up, and its references on the libraries
+    // given back. Only while nothing uses it, and never under the loader lock.
+    static void release();
 
     // Binds the set `os` calls for and starts the socket library: on Windows XP and later the
     // name-resolution functions and GetAdaptersAddresses too, and ICMP from the IP-helper
     // library; before XP those stay null and ICMP comes from Icmp.dll. Raises as instance().
     explicit IpLibrary(const OsVersion& os);
+    ~IpLibrary();
     IpLibrary(const IpLibrary&) = delete;
     IpLibrary& operator=(const IpLibrary&) = delete;
 
@@ -77,6 +80,7 @@ private:
     std::unique_ptr<BasicDll<DllHandler>> sockets;
     std::unique_ptr<BasicDll<DllHandler>> ipHelper;  // Windows XP and later
     std::unique_ptr<BasicDll<DllHandler>> icmp;      // before Windows XP
+    bool started = false;                            // WSAStartup succeeded
 };
 
 }  // namespace kmx

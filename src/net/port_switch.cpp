@@ -140,8 +140,9 @@ std::wstring switchedPortList(const std::wstring& ports, const std::wstring& old
 int switchAllPrintObjectPorts(HMODULE ownModule, const char* params) {
     if (!params) return ERROR_INVALID_PARAMETER;
     std::string address, mask;
-    getTag(params, "IPADDRESS", address);
-    getTag(params, "NETMASK", mask);
+    // Both go into the stored search settings: refused before anything is written or moved.
+    if (!getSoleTag(params, "IPADDRESS", address) || !getSoleTag(params, "NETMASK", mask))
+        return ERROR_INVALID_PARAMETER;
     if (!address.empty() && !mask.empty()) {
         Localize::createInstance(ownModule);
         appendRemoteSubnets(subnetEntry(address, mask));

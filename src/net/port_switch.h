@@ -24,7 +24,8 @@ bool printsTo(const wchar_t* ports, const std::wstring& port);
 std::wstring switchedPortList(const std::wstring& ports, const std::wstring& oldPort,
                               const std::wstring& newPort);
 
-// With <IPADDRESS> and <NETMASK> both non-empty, their entry is appended to the stored search
+// An <IPADDRESS> or <NETMASK> that cannot be stored whole (getSoleTag: repeated, unclosed, or
+// holding '<' or '>') answers 87 before anything is written or moved. With both non-empty, their entry is appended to the stored search
 // settings first (appendRemoteSubnets: a registry failure raises its code, before any port is
 // looked at); the entry stays whatever follows. Then: 87 for a missing or empty <OLDPORT> or
 // <NEWPORT>; 1113 when either is not text of the ANSI code page; 1796 when the spooler lists no

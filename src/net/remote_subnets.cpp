@@ -25,7 +25,8 @@ std::string defaultSubnetMask(const std::string& address) {
 int registerRemoteSubnets(HMODULE ownModule, const char* params) {
     if (!params) return ERROR_INVALID_PARAMETER;
     std::string list;
-    if (!getTag(params, "RemoteSubnets", list) || list.empty()) return ERROR_INVALID_PARAMETER;
+    // The list goes into a tagged record: one element, no markup in it.
+    if (!getSoleTag(params, "RemoteSubnets", list) || list.empty()) return ERROR_INVALID_PARAMETER;
     const std::string added = normaliseSubnetList(list, defaultSubnetMask);
 
     Localize::createInstance(ownModule);

@@ -14,7 +14,9 @@ namespace kmx {
 // mask that cannot be found is no error (the class mask alone); IpLibrary's set-up failure raises.
 std::string defaultSubnetMask(const std::string& address);
 
-// 87 for a null text or a missing or empty <RemoteSubnets>. The entries are appended to the
+// 87 for a null text or a missing or empty <RemoteSubnets>, and for one that cannot be stored
+// whole (getSoleTag: repeated, unclosed, or holding '<' or '>'), before anything is written. The
+// entries are appended to the
 // stored search settings (appendRemoteSubnets: a registry failure raises its code and runs no
 // discovery); then the discovery's answer on "NETWORK_TRANSPORT".
 int registerRemoteSubnets(HMODULE ownModule, const char* params);

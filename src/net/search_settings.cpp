@@ -1,5 +1,6 @@
 #include "net/search_settings.h"
 
+#include "foundation/exception.h"
 #include "net/subnet_entries.h"
 #include "settings/basic_settings64.h"
 #include "settings/localize.h"
@@ -19,7 +20,13 @@ void appendRemoteSubnets(const std::string& entries) {
     RegistryKey64 key(keyPath, true, HKEY_LOCAL_MACHINE, kKeyWriteAccess);
     std::string stored;
     const bool exists = key.getValue(kSearchValue, stored);
-    key.setValue(kSearchValue, mergedSearchSettings(exists ? &stored : nullptr, entries));
+    std::string merged;
+    if (!mergeSearchSettings(exists ? &stored : nullptr, entries, merged))
+        KMX_THROW(Win32Exception,
+                  std::string("appendRemoteSubnets(): ") + kSearchValue +
+                      " : RemoteSubnets cannot be read as tagged text",
+                  ERROR_INVALID_DATA);
+    key.setValue(kSearchValue, merged);
 }
 
 }  // namespace kmx

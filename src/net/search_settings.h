@@ -11,8 +11,9 @@ namespace kmx {
 // Appends stored entries ("address|1:mask;"...) to RemoteSubnets, creating the key and the value
 // ("<LocalSubnets>1</LocalSubnets>" and the entries) when either is missing. A value that exists
 // but cannot be read is never replaced: it raises Win32Exception with the registry's code (13 for
-// a value that is not a string), as do a key that cannot be opened or created and a failed
-// write. Needs Localize::createInstance first.
+// a value that is not a string, and for one whose RemoteSubnets cannot be read as tagged text),
+// as do a key that cannot be opened or created and a failed write. Needs
+// Localize::createInstance first.
 void appendRemoteSubnets(const std::string& entries);
 
 }  // namespace kmx

@@ -13,12 +13,14 @@ std::uint32_t combinedSubnetMask(std::uint32_t remote, std::uint32_t routeMask) 
     return classfulMask(remote) | routeMask;
 }
 
-std::string mergedSearchSettings(const std::string* stored, const std::string& added) {
+bool mergeSearchSettings(const std::string* stored, const std::string& added, std::string& merged) {
     std::string settings = stored ? *stored : std::string(kNewSettings);
     std::string entries;
-    if (stored) getTag(settings, kRemoteSubnets, entries);
+    if (!isPlainValue(added)) return false;
+    if (stored && !getSoleTag(settings, kRemoteSubnets, entries)) return false;
     setTag(settings, kRemoteSubnets, entries + added);
-    return settings;
+    merged = std::move(settings);
+    return true;
 }
 
 }  // namespace kmx

@@ -43,9 +43,12 @@ std::string normaliseSubnetList(const std::string& list, MaskFor&& maskFor) {
 // interface it is routed through (0 when unknown). For contiguous masks, the longer of the two.
 std::uint32_t combinedSubnetMask(std::uint32_t remote, std::uint32_t routeMask);
 
-// The search settings after registering `added`. With `stored` (the value as read): its other
-// tags kept, its RemoteSubnets (empty when absent) extended and moved to the end. Without one
-// (nothing stored yet): "<LocalSubnets>1</LocalSubnets>" and the new entries.
-std::string mergedSearchSettings(const std::string* stored, const std::string& added);
+// The search settings after registering `added` (stored entries, plain text). With `stored` (the
+// value as read): its other tags kept, its RemoteSubnets (empty when absent) extended and moved
+// to the end. Without one (nothing stored yet): "<LocalSubnets>1</LocalSubnets>" and the new
+// entries. False, and `merged` untouched, when the stored RemoteSubnets cannot be read without
+// guessing (getSoleTag): rewriting a damaged record would hide or repeat what others stored; and
+// when `added` is not plain, which would damage it.
+bool mergeSearchSettings(const std::string* stored, const std::string& added, std::string& merged);
 
 }  // namespace kmx

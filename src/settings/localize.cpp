@@ -25,6 +25,12 @@ const CriticalSection& madeAtLoad = creationLock();
 
 std::atomic<Localize*> instance{nullptr};
 
+// Plain memory, so freeing it at unload is safe under the loader lock: an installer that frees
+// the library without Uninitialize does not keep the names of every load.
+struct FreedAtUnload {
+    ~FreedAtUnload() { Localize::release(); }
+} freedAtUnload;
+
 std::string fill(int (*function)(HMODULE, char*), HMODULE module) {
     char buffer[kPathBytes] = {};
     function(module, buffer);
@@ -97,6 +103,11 @@ void Localize::createInstance(HMODULE module) {
     Lock lock(creationLock());
     if (instance.load()) return;
     instance.store(new Localize(module));
+}
+
+void Localize::release() {
+    Lock lock(creationLock());
+    delete instance.exchange(nullptr);
 }
 
 Localize* Localize::getInstance() {

@@ -19,7 +19,8 @@ int GetProductKey(HMODULE module, char* out);           // brand key + "\Kmx\"
 int GetScopeKey(HMODULE module, int scope, char* out);  // Local, Shared, or the temporary key
 int IsLaserFamily(HMODULE module);
 
-// The names of one process: made once, read-only afterwards, never destroyed.
+// The names of one process: made once, read-only afterwards, freed by release() or when the
+// library is unloaded.
 class Localize {
 public:
     // Creates the instance the first time; later calls (any module) do nothing. Raises
@@ -27,6 +28,8 @@ public:
     static void createInstance(HMODULE module);
     // Raises std::logic_error (not of the Exception family) before createInstance.
     static Localize* getInstance();
+    // Frees the instance; the next createInstance makes it again. Only while nothing uses it.
+    static void release();
 
     std::string getLocalId() const { return localId; }
     std::string getProductKey() const { return productKey; }

@@ -6,6 +6,7 @@
 #include "foundation/exception.h"
 #include "foundation/os_version.h"
 #include "foundation/proc_address.h"
+#include "windows/ansi_text.h"
 
 namespace kmx {
 
@@ -37,25 +38,45 @@ LONG deleteKeyInView(HKEY parent, const std::string& subKey) {
     return ::RegDeleteKeyA(parent, subKey.c_str());
 }
 
-// A value's type and bytes. Another writer may make the value longer between the size query and
-// the read: the read is asked again with the size the registry then answers, a few times.
-// ERROR_FILE_NOT_FOUND when the value is missing or was deleted in between; `sized` tells whether
-// the size query worked, so that a failure can be told apart from one of the read.
-LONG readStored(HKEY key, const std::string& name, DWORD& type, std::vector<std::uint8_t>& bytes,
-                bool& sized) {
+// A value's type and bytes, through `query(type, data, size)` (one RegQueryValueEx, 8-bit or
+// wide). Another writer may make the value longer between the size query and the read: the read
+// is asked again with the size the registry then answers, a few times. ERROR_FILE_NOT_FOUND when
+// the value is missing or was deleted in between; `sized` tells whether the size query worked, so
+// that a failure can be told apart from one of the read.
+template <class Query>
+LONG readWithRetry(Query&& query, DWORD& type, std::vector<std::uint8_t>& bytes, bool& sized) {
     constexpr int kReadAttempts = 8;
     DWORD size = 0;
-    const LONG query = ::RegQueryValueExA(key, name.c_str(), nullptr, &type, nullptr, &size);
-    sized = query == ERROR_SUCCESS;
-    if (!sized) return query;
+    const LONG sizing = query(&type, nullptr, &size);
+    sized = sizing == ERROR_SUCCESS;
+    if (!sized) return sizing;
     LONG status = ERROR_MORE_DATA;
     for (int attempt = 0; attempt < kReadAttempts && status == ERROR_MORE_DATA; ++attempt) {
         bytes.resize(size);
-        status = ::RegQueryValueExA(key, name.c_str(), nullptr, &type,
-                                    bytes.empty() ? nullptr : bytes.data(), &size);
+        status = query(&type, bytes.empty() ? nullptr : bytes.data(), &size);
     }
     if (status == ERROR_SUCCESS) bytes.resize(std::min<std::size_t>(size, bytes.size()));
     return status;
+}
+
+LONG readStored(HKEY key, const std::string& name, DWORD& type, std::vector<std::uint8_t>& bytes,
+                bool& sized) {
+    return readWithRetry(
+        [&](DWORD* t, BYTE* data, DWORD* size) {
+            return ::RegQueryValueExA(key, name.c_str(), nullptr, t, data, size);
+        },
+        type, bytes, sized);
+}
+
+// The bytes as the wide interface keeps them, unconverted.
+LONG readStoredWide(HKEY key, const std::wstring& name, DWORD& type,
+                    std::vector<std::uint8_t>& bytes) {
+    bool sized = false;
+    return readWithRetry(
+        [&](DWORD* t, BYTE* data, DWORD* size) {
+            return ::RegQueryValueExW(key, name.c_str(), nullptr, t, data, size);
+        },
+        type, bytes, sized);
 }
 
 // Enumerates names from index 0 until the end (ERROR_NO_MORE_ITEMS) or `maxCount`, appending each;
@@ -193,11 +214,21 @@ bool RegistryKey64::getValue(const std::string& name, std::vector<std::uint8_t>&
     return true;
 }
 
+// On the NT family a value is kept as the wide interface stores it: read and written there, its
+// bytes pass no conversion, so an odd byte count or text after a zero stay exactly as they were.
+// The 9x family stores 8-bit text and has no wide registry calls. Both RegSetValueEx add a
+// terminator they take for forgotten whenever the character behind a string's data is zero:
+// the bytes are handed over with non-zero bytes behind them, so that none is ever added.
 bool RegistryKey64::getRaw(const std::string& name, RawValue& out) {
     DWORD type = 0;
     std::vector<std::uint8_t> stored;
-    bool sized = false;
-    const LONG status = readStored(key.get(), name, type, stored, sized);
+    LONG status;
+    if (OsVersion::instance().isNtFamily()) {
+        status = readStoredWide(key.get(), wideFromAnsi(name), type, stored);
+    } else {
+        bool sized = false;
+        status = readStored(key.get(), name, type, stored, sized);
+    }
     if (status == ERROR_FILE_NOT_FOUND) return false;
     if (status != ERROR_SUCCESS) KMX_THROW(Win32Exception, "RegistryKey64::getRaw() " + name, status);
     out.type = type;
@@ -206,9 +237,14 @@ bool RegistryKey64::getRaw(const std::string& name, RawValue& out) {
 }
 
 void RegistryKey64::setRaw(const std::string& name, const RawValue& value) {
-    const LONG status = ::RegSetValueExA(key.get(), name.c_str(), 0, value.type,
-                                         value.bytes.empty() ? nullptr : value.bytes.data(),
-                                         static_cast<DWORD>(value.bytes.size()));
+    const DWORD size = static_cast<DWORD>(value.bytes.size());
+    std::vector<std::uint8_t> guarded(value.bytes);
+    guarded.insert(guarded.end(), 2, 0xFF);  // one character of either width
+    const LONG status =
+        OsVersion::instance().isNtFamily()
+            ? ::RegSetValueExW(key.get(), wideFromAnsi(name).c_str(), 0, value.type, guarded.data(),
+                               size)
+            : ::RegSetValueExA(key.get(), name.c_str(), 0, value.type, guarded.data(), size);
     if (status != ERROR_SUCCESS)
         KMX_THROW(Win32Exception, "RegistryKey64::setRaw(): Unable to set " + name, status);
 }

@@ -46,7 +46,8 @@ public:
     bool getValue(const std::string& name, std::string& out);
     bool getValue(const std::string& name, std::vector<std::uint8_t>& out);
 
-    // A value exactly as stored, whatever its type: for putting it back unchanged.
+    // A value exactly as stored, whatever its type and however its text is terminated: for
+    // putting it back byte for byte (the wide interface's bytes on the NT family).
     struct RawValue {
         DWORD type = REG_NONE;
         std::vector<std::uint8_t> bytes;

@@ -41,6 +41,9 @@ struct Tag {
     std::string good;
     bool required;
     bool portOfMonitor;  // the stand-in monitor is asked to make it
+    // Its value goes into a stored tagged record: an element the next reader of the record could
+    // read otherwise (repeated, nested) is refused.
+    bool storedInRecord = false;
 };
 
 struct ExportRow {
@@ -76,7 +79,7 @@ const std::vector<ExportRow>& exportRows() {
         {"GetWirelessMedallionStateKmx", Shape::ParamsText, {port},
          {ERROR_SUCCESS, ERROR_UNKNOWN_PORT, ERROR_INVALID_DATA}, false},
         {"RegisterRemoteSubnetsKmx", Shape::Params,
-         {{"RemoteSubnets", "203.0.113.0;", true, false}}, {ERROR_SUCCESS}, false},
+         {{"RemoteSubnets", "203.0.113.0;", true, false, true}}, {ERROR_SUCCESS}, false},
         {"RemoveProgramFirewallException", Shape::Params,
          {{"PROGRAMPATH", "C:\\Program Files\\Kmx\\kmxscan.exe", true, false}},
          // 31: Wine's own rule-based firewall cannot list its rules.
@@ -84,9 +87,9 @@ const std::vector<ExportRow>& exportRows() {
         {"SetDeviceFriendlyNameKmx", Shape::Params, {port, {"MDNSNAME", "Front desk", true, false}},
          {ERROR_SUCCESS, ERROR_UNKNOWN_PORT, ERROR_GEN_FAILURE}, false},
         {"SetScannerHostInfoKmx", Shape::Params,
-         {{"PcName", "4f666669636500", true, false},
-          {"PinNumber", "1234", true, false},
-          {"CodePage", "1252", true, false},
+         {{"PcName", "4f666669636500", true, false, true},
+          {"PinNumber", "1234", true, false, true},
+          {"CodePage", "1252", true, false, true},
           {"PORTNAME", kHostilePort, false, false}},
          {ERROR_SUCCESS, ERROR_DUP_NAME, ERROR_GEN_FAILURE}, false},
         {"SharePrinter", Shape::Params,
@@ -95,8 +98,8 @@ const std::vector<ExportRow>& exportRows() {
         {"SwitchAllPrintObjectPortsKmx", Shape::Params,
          {{"OLDPORT", kIdlePort, true, false},
           {"NEWPORT", kNewPort, true, true},
-          {"IPADDRESS", "192.0.2.0", false, false},
-          {"NETMASK", "255.255.255.0", false, false}},
+          {"IPADDRESS", "192.0.2.0", false, false, true},
+          {"NETMASK", "255.255.255.0", false, false, true}},
          {ERROR_SUCCESS, ERROR_UNKNOWN_PORT, ERROR_NOT_FOUND, ERROR_GEN_FAILURE}, true},
         {"VerifyPrinterConnectedKmx", Shape::Params, {port},
          {ERROR_SUCCESS, ERROR_UNKNOWN_PORT, ERROR_DEVICE_NOT_CONNECTED}, false},
@@ -111,6 +114,7 @@ const std::vector<ExportRow>& exportRows() {
 enum class Effect {
     TagLost,     // the export can no longer find the tag: 87 when it needs it
     FirstCounts, // the first element counts: the answer of the good text
+    Nested,      // the element inside an element of its own key
     Strange,     // a value the export reads as it is
 };
 
@@ -136,7 +140,7 @@ const TagShape kTagShapes[] = {
      [](const std::string& k, const std::string& g) {
          return kmx::makeTagged(k, kmx::makeTagged(k, g));
      },
-     Effect::Strange, false},
+     Effect::Nested, false},
     {"repeated",
      [](const std::string& k, const std::string& g) {
          return kmx::makeTagged(k, g) + kmx::makeTagged(k, "second");
@@ -272,7 +276,10 @@ TEST_P(HostileParamsTest, AnswersItsOwnCodesAndKeepsItsRecordsWhole) {
                 EXPECT_EQ(ERROR_INVALID_PARAMETER, code);
             }
             if (shape.effect == Effect::FirstCounts) {
-                EXPECT_EQ(normal.code, code);
+                EXPECT_EQ(tag.storedInRecord ? ERROR_INVALID_PARAMETER : normal.code, code);
+            }
+            if (shape.effect == Effect::Nested && tag.storedInRecord) {
+                EXPECT_EQ(ERROR_INVALID_PARAMETER, code);
             }
         }
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "footprint.h"
+#include "settings/registry_key64.h"
 #include "support/library.h"
 #include "support/paths.h"
 #include "support/simulator.h"
@@ -56,6 +57,63 @@ TEST_F(ResourceTest, ClientLibraryLoadFreeCycles) {
                                                                       "KmxGetClientId")(&id, ""));
         kmx::findProc<NoArgs>(client.get(), "KmxUninitialize")();
     });
+}
+
+// An installer that loads the library for each task: load, Initialize, one export that makes the
+// process-wide objects (the product settings' names; the socket and IP-helper libraries, bound
+// and started, for the mask of an address-only entry), Uninitialize, free. Nothing may pile up
+// per load: no heap, no reference on those libraries (ws2_32.dll unmaps once this test lets its
+// own go), no socket library start-up left without its clean-up. The library's own family, "tb",
+// and no client library beside it: only the library's work is counted.
+TEST_F(ResourceTest, LoadFreeCyclesCallingExports) {
+    const std::string family = "Software\\Tarbellow Print";
+    const kmxtest::ScopedCopy copy(kmxtest::libraryPath(), kmxtest::binDir() + "tbcyinst.dll");
+    const struct {
+        const char* name;
+        int (*call)(const kmxtest::LoadedLibrary&);
+        int expected;
+    } rows[] = {
+        {"GetScannerHostInfoKmx",
+         [](const kmxtest::LoadedLibrary& library) {
+             char out[256];
+             std::uint32_t length = 0;
+             return library.get<kmxtest::OutFn>("GetScannerHostInfoKmx")(out, sizeof out, &length);
+         },
+         ERROR_SUCCESS},
+        {"RegisterRemoteSubnetsKmx",
+         [](const kmxtest::LoadedLibrary& library) {
+             return library.params("RegisterRemoteSubnetsKmx")(
+                 "<RemoteSubnets>10.1.2.3;</RemoteSubnets>");
+         },
+         ERROR_MOD_NOT_FOUND},  // stored; no client library to run the discovery
+    };
+    // This test's own references: the libraries stay mapped while it counts the start-ups.
+    kmx::UniqueModule sockets(::LoadLibraryA("ws2_32.dll"));
+    kmx::UniqueModule ipHelper(::LoadLibraryA("iphlpapi.dll"));
+    ASSERT_TRUE(sockets && ipHelper);
+    const auto cleanup = kmx::findProc<int(WINAPI*)()>(sockets.get(), "WSACleanup");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        kmx::RegistryKey64::recurseDeleteKey(family, kmx::RootKey{HKEY_LOCAL_MACHINE});
+        expectFlatOver(5, 1000, [&](int i) {
+            kmxtest::LoadedLibrary library(copy.path());
+            ASSERT_EQ(row.expected, row.call(library)) << i;
+        });
+        int leftStarted = 0;
+        while (cleanup() == 0 && leftStarted < 10000) ++leftStarted;
+        EXPECT_EQ(0, leftStarted) << "socket library start-ups without their clean-up";
+    }
+    kmx::RegistryKey64::recurseDeleteKey(family, kmx::RootKey{HKEY_LOCAL_MACHINE});
+    sockets.reset();
+    ipHelper.reset();
+    EXPECT_EQ(nullptr, ::GetModuleHandleA("ws2_32.dll")) << "references left on ws2_32.dll";
+    // Wine's socket library takes one reference on iphlpapi.dll of its own with the first routing
+    // query and keeps it (a bare program doing WSAStartup, SIO_ROUTING_INTERFACE_QUERY, WSACleanup
+    // and the frees leaves it mapped too): one reference, never one per load.
+    int references = 0;
+    for (HMODULE left; (left = ::GetModuleHandleA("iphlpapi.dll")) && references < 5000; ++references)
+        ::FreeLibrary(left);
+    EXPECT_LE(references, 1) << "references left on iphlpapi.dll";
 }
 
 // Threads that end while the client library stays loaded, 16 at a time, each after a discovery

@@ -13,6 +13,7 @@
 #include "settings/registry_key64.h"
 #include "support/child_process.h"
 #include "support/paths.h"
+#include "support/registry.h"
 
 using kmx::RegistryKey64;
 using kmxtest::DeviceExportTest;
@@ -209,6 +210,76 @@ TEST_F(HostInfoTest, SetNeedsAllThreeTags) {
     EXPECT_EQ(87, set(nullptr));
     EXPECT_EQ("before", stored());
     EXPECT_TRUE(sim().journal().empty());
+}
+
+// The markers of every tag the record holds, and bare angle brackets, at the start, in the middle
+// and at the end of each field's value: the record would read otherwise for the next reader, so
+// the set is refused before anything is stored or any scanner is asked.
+TEST_F(HostInfoTest, MarkupInAFieldIsRefused) {
+    const char* const fields[][2] = {{"PcName", "4f666669636500"}, {"PinNumber", "1234"},
+                                     {"CodePage", "1252"}, {"Extra", "kept"}};
+    const char* const markup[] = {"<PcName>", "</PcName>", "<PinNumber>", "</PinNumber>",
+                                  "<CodePage>", "</CodePage>", "<", ">"};
+    store("before");
+    for (std::size_t field = 0; field < std::size(fields); ++field) {
+        for (const char* mark : markup) {
+            for (int where = 0; where < 3; ++where) {
+                std::string params;
+                for (const auto& other : fields) {
+                    std::string value = other[1];
+                    if (&other == &fields[field]) {
+                        const std::size_t at =
+                            where == 0 ? 0 : where == 1 ? value.size() / 2 : value.size();
+                        value.insert(at, mark);
+                    }
+                    params += std::string("<") + other[0] + ">" + value + "</" + other[0] + ">";
+                }
+                EXPECT_EQ(87, set(("<PORTNAME>P1</PORTNAME>" + params).c_str())) << params;
+            }
+        }
+    }
+    for (const char* params :
+         {"<PcName>a</PcName><PcName>b</PcName><PinNumber>1</PinNumber><CodePage>1</CodePage>",
+          "<PcName>a</PcName><PinNumber>1</PinNumber><CodePage>1</CodePage><Open>x"})
+        EXPECT_EQ(87, set(params)) << params;
+    EXPECT_EQ("before", stored());
+    EXPECT_TRUE(sim().journal().empty());
+    EXPECT_EQ(0, set("<PORTNAME>P1</PORTNAME><PcName>4f666669636500</PcName>"
+                     "<PinNumber>1234</PinNumber><CodePage>1252</CodePage>"));
+    EXPECT_EQ(1, sim().count("KmxOpenHid(1, 1) -> 0"));
+}
+
+// A set the scanner refuses puts back the previous value byte for byte, however it was stored:
+// the registry's own bytes are compared, past any conversion of the 8-bit interface.
+TEST_F(HostInfoTest, RefusedSetPutsBackEveryStoredFormByteForByte) {
+    const std::string record = kmxtest::wideBytes("<PcName>4100</PcName><PinNumber>1</PinNumber>");
+    const std::string zero(2, '\0');
+    const struct {
+        const char* what;
+        DWORD type;
+        std::string bytes;
+    } forms[] = {
+        {"terminated", REG_SZ, record + zero},
+        {"no terminator", REG_SZ, record},
+        {"text after a zero, no final zero", REG_SZ, record + zero + kmxtest::wideBytes("tail")},
+        {"text after a zero", REG_SZ, record + zero + kmxtest::wideBytes("tail") + zero},
+        {"odd byte count", REG_SZ, record + "x"},
+        {"empty", REG_SZ, ""},
+        {"one zero", REG_SZ, zero},
+        {"REG_EXPAND_SZ, no terminator", REG_EXPAND_SZ, kmxtest::wideBytes("%TEMP%")},
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.what);
+        kmxtest::writeStored(kRecordKey, "HostInfo1", form.type, form.bytes);
+        for (int set = 0; set < 5; ++set) {
+            EXPECT_EQ(52, this->set("<PORTNAME>DUP</PORTNAME><PcName>n</PcName>"
+                                    "<PinNumber>1</PinNumber><CodePage>1</CodePage>"));
+            const kmxtest::RawValue after = kmxtest::readStored(kRecordKey, "HostInfo1");
+            EXPECT_EQ(form.type, after.type);
+            EXPECT_TRUE(after.bytes == form.bytes) << after.bytes.size() << " bytes after, "
+                                                   << form.bytes.size() << " before";
+        }
+    }
 }
 
 TEST_F(HostInfoTest, ScannersThatRefuseTheNameRestoreThePreviousRecord) {

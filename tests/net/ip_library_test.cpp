@@ -147,4 +147,19 @@ TEST(IpLibraryTest, FailedCreationIsRepeated) {
     kmxtest::expectChildPassed(result);
 }
 
+// Which interface types the adapter walk lists. Wine reports no tunnel type for any device this
+// test bed can make (a Linux tun device is "other", 1; the kernel here has no sit, gre or ipip),
+// so the rule is held by the types themselves.
+TEST(AdapterWalkTest, LoopbackAndTunnelsAreLeftOut) {
+    const struct {
+        DWORD ifType;
+        bool walked;
+    } cases[] = {
+        {IF_TYPE_SOFTWARE_LOOPBACK, false}, {IF_TYPE_TUNNEL, false},
+        {IF_TYPE_ETHERNET_CSMACD, true},    {IF_TYPE_IEEE80211, true},
+        {IF_TYPE_OTHER, true},              {IF_TYPE_PPP, true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.walked, kmx::isWalkedAdapter(c.ifType)) << c.ifType;
+}
+
 }  // namespace

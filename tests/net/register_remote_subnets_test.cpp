@@ -151,6 +151,68 @@ TEST_F(RemoteSubnetsTest, NoHandleLeftOpen) {
     EXPECT_EQ(before, freshHandle());
 }
 
+// The markers of every tag Search1 holds, and bare angle brackets, at the start, in the middle and
+// at the end of a subnet list, of an IPADDRESS and of a NETMASK: each call is refused before
+// anything is written, and the entries stored before stay readable, so that a later good
+// registration still finds its device.
+TEST_F(RemoteSubnetsTest, MarkupInAValueIsRefusedAndCostsNoEntry) {
+    const char* const markup[] = {"<LocalSubnets>", "</LocalSubnets>", "<RemoteSubnets>",
+                                  "</RemoteSubnets>", "</RemoteSubnets><RemoteSubnets>",
+                                  "<", ">"};
+    const auto placed = [](const std::string& value, const std::string& mark, int where) {
+        const std::size_t at = where == 0 ? 0 : where == 1 ? value.size() / 2 : value.size();
+        return value.substr(0, at) + mark + value.substr(at);
+    };
+    const std::string before = "<LocalSubnets>1</LocalSubnets><RemoteSubnets>A|1:M;</RemoteSubnets>";
+    store(before);
+    for (const char* mark : markup) {
+        for (int where = 0; where < 3; ++where) {
+            SCOPED_TRACE(std::string(mark) + " at " + std::to_string(where));
+            EXPECT_EQ(ERROR_INVALID_PARAMETER,
+                      registerSubnetList(placed("10.9.0.0:255.255.0.0;", mark, where)));
+            // No OLDPORT: the only thing the switch could do before its 87 is store the entry.
+            const auto switchWith = [&](const std::string& address, const std::string& mask) {
+                return library().params("SwitchAllPrintObjectPortsKmx")(
+                    ("<IPADDRESS>" + address + "</IPADDRESS><NETMASK>" + mask + "</NETMASK>")
+                        .c_str());
+            };
+            EXPECT_EQ(ERROR_INVALID_PARAMETER,
+                      switchWith(placed("10.8.0.0", mark, where), "255.255.0.0"));
+            EXPECT_EQ(ERROR_INVALID_PARAMETER,
+                      switchWith("10.8.0.0", placed("255.255.0.0", mark, where)));
+            EXPECT_EQ(before, stored());
+        }
+    }
+    EXPECT_EQ(0, discoveries());
+    kmxtest::expectRemoteDemoDeviceFoundOnlyAfter(library(), "203.0.113.0:255.255.255.0;");
+    EXPECT_EQ("<LocalSubnets>1</LocalSubnets><RemoteSubnets>A|1:M;203.0.113.0|1:255.255.255.0;"
+              "</RemoteSubnets>",
+              stored());
+}
+
+// A record someone else damaged (an older version, another product of the family) is neither
+// rewritten nor grown: every registration into it answers 13 and leaves it byte for byte, and the
+// transport is not asked to search with entries nobody can read.
+TEST_F(RemoteSubnetsTest, DamagedRecordAnswers13AndNeverGrows) {
+    const char* const damaged[] = {
+        "</RemoteSubnets><LocalSubnets>1</LocalSubnets><RemoteSubnets>A|1:M;",  // close first
+        "<LocalSubnets>1</LocalSubnets><RemoteSubnets>A|1:M;",                  // never closed
+        "<LocalSubnets>1</LocalSubnets><RemoteSubnets>A|1:M;</RemoteSubnets>|1:N;</RemoteSubnets>",
+        "<RemoteSubnets>A|1:M;<LocalSubnets>1</LocalSubnets></RemoteSubnets>",  // inside entries
+        "<RemoteSubnets>A|1:M;</RemoteSubnets><RemoteSubnets>B|1:N;</RemoteSubnets>",
+    };
+    for (const char* record : damaged) {
+        SCOPED_TRACE(record);
+        clean();
+        store(record);
+        for (int call = 0; call < 3; ++call) {
+            EXPECT_EQ(ERROR_INVALID_DATA, registerSubnetList("10.9.0.0:255.255.0.0;"));
+            EXPECT_EQ(record, stored());
+        }
+    }
+    EXPECT_EQ(0, discoveries());
+}
+
 TEST_F(RemoteSubnetsTest, RegisteredRemoteDeviceIsFound) {
     kmxtest::expectRemoteDemoDeviceFoundOnlyAfter(library(), "203.0.113.0:255.255.255.0;");
 }

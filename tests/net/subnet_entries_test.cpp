@@ -89,12 +89,37 @@ TEST(SubnetEntriesTest, MergeKeepsOtherTagsAndAppendsEntries) {
         {&existing, "B|1:N;", "<X>5</X><Y>6</Y><RemoteSubnets>A|1:M;B|1:N;</RemoteSubnets>"},
         {&existing, "", "<X>5</X><Y>6</Y><RemoteSubnets>A|1:M;</RemoteSubnets>"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(c.expected, kmx::mergedSearchSettings(c.stored, c.added)) << c.expected;
+    for (const auto& c : cases) {
+        std::string merged;
+        EXPECT_TRUE(kmx::mergeSearchSettings(c.stored, c.added, merged)) << c.expected;
+        EXPECT_EQ(c.expected, merged);
+    }
     // An existing value never gains LocalSubnets.
     const std::string bare = "<Z>1</Z>";
-    EXPECT_EQ("<Z>1</Z><RemoteSubnets>B|1:N;</RemoteSubnets>",
-              kmx::mergedSearchSettings(&bare, "B|1:N;"));
+    std::string merged;
+    EXPECT_TRUE(kmx::mergeSearchSettings(&bare, "B|1:N;", merged));
+    EXPECT_EQ("<Z>1</Z><RemoteSubnets>B|1:N;</RemoteSubnets>", merged);
+}
+
+// A record whose entries cannot be told apart from what surrounds them is not rewritten: merging
+// into it would either hide the entries already there or carry the damage into every later value.
+TEST(SubnetEntriesTest, DamagedRecordsAreNotMergedInto) {
+    const char* const damaged[] = {
+        "</RemoteSubnets><LocalSubnets>1</LocalSubnets><RemoteSubnets>A|1:M;",
+        "<LocalSubnets>1</LocalSubnets><RemoteSubnets>A|1:M;",
+        "<LocalSubnets>1</LocalSubnets>A|1:M;</RemoteSubnets>",
+        "<RemoteSubnets>A|1:M;</RemoteSubnets><RemoteSubnets>B|1:N;</RemoteSubnets>",
+        "<RemoteSubnets>A|1:M;<RemoteSubnets>B|1:N;</RemoteSubnets>",
+        "<RemoteSubnets></LocalSubnets>A|1:M;</RemoteSubnets>",
+        "<RemoteSubnets>A|1:M;<LocalSubnets></RemoteSubnets>",
+        "<RemoteSubnets></RemoteSubnets>|1:M;</RemoteSubnets>",
+    };
+    for (const char* text : damaged) {
+        const std::string stored = text;
+        std::string merged = "untouched";
+        EXPECT_FALSE(kmx::mergeSearchSettings(&stored, "B|1:N;", merged)) << text;
+        EXPECT_EQ("untouched", merged) << text;
+    }
 }
 
 }  // namespace

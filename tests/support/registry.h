@@ -26,4 +26,12 @@ RawValue readRaw(const std::string& key, const std::string& name);
 void writeRaw(const std::string& key, const std::string& name, DWORD type,
               const std::string& bytes);
 
+// A value's bytes as the registry keeps them, through the wide interface: text passes no
+// conversion and no terminator is added or taken away, so two values compare byte for byte.
+RawValue readStored(const std::string& key, const std::string& name);
+void writeStored(const std::string& key, const std::string& name, DWORD type,
+                 const std::string& bytes);
+// `text` (7-bit) as the wide interface stores it, without a terminator.
+std::string wideBytes(const std::string& text);
+
 }  // namespace kmxtest

@@ -2,11 +2,13 @@
 // suite runs inside a network namespace that run_in_namespace.sh sets up for it (the layout's
 // addresses, masks and routes are in that script), with Wine's real socket library and routing.
 #include <gtest/gtest.h>
-#include <windows.h>
+#include "net/winsock.h"  // the socket and IP-helper headers, before windows.h
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "net/dotted_quad.h"
 #include "net/ip_configuration.h"
@@ -56,6 +58,7 @@ KMX_LAYOUT_FIXTURE(Layout_two_networks, "two-networks");
 KMX_LAYOUT_FIXTURE(Layout_routed_through_lan, "routed-through-lan");
 KMX_LAYOUT_FIXTURE(Layout_no_route, "no-route");
 KMX_LAYOUT_FIXTURE(Layout_interface_down, "interface-down");
+KMX_LAYOUT_FIXTURE(Layout_tunnels, "tunnels");
 
 const std::uint32_t kLan = 0xC0A8010A;     // 192.168.1.10/24
 const std::uint32_t kTenNet = 0x0A000005;  // 10.0.0.5/8
@@ -206,6 +209,31 @@ TEST_F(Layout_interface_down, DownLinkIsListedButNotLookedUp) {
     expectStored({{"192.168.1.77;", "192.168.1.77|1:255.255.255.0;"},
                   {"10.1.2.3;", "10.1.2.3|1:255.0.0.0;"},
                   {"172.16.0.1;", "172.16.0.1|1:255.255.0.0;"}});
+}
+
+// The adapter walk leaves out the adapters the system reports as tunnels (131), beside loopback:
+// the layout adds a sit, a gre and an ipip device and a tun device where the kernel has them.
+// Wine 8 reports a tun device as "other" (1), and this test bed's kernel makes none of the other
+// three: without a tunnel in Wine's own list the rule is held by AdapterWalkTest alone.
+TEST_F(Layout_tunnels, TunnelAdaptersAreLeftOut) {
+    HMODULE helper = ::GetModuleHandleA("iphlpapi.dll");
+    if (!helper) helper = ::LoadLibraryA("iphlpapi.dll");
+    ASSERT_TRUE(helper);
+    const auto list = reinterpret_cast<decltype(&::GetAdaptersAddresses)>(
+        ::GetProcAddress(helper, "GetAdaptersAddresses"));
+    ULONG size = 0;
+    list(AF_UNSPEC, 0, nullptr, nullptr, &size);
+    std::vector<unsigned char> buffer(size);
+    auto* first = reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.data());
+    ASSERT_EQ(static_cast<ULONG>(ERROR_SUCCESS), list(AF_UNSPEC, 0, nullptr, first, &size));
+    int walked = 0, tunnels = 0;
+    for (auto* a = first; a; a = a->Next) {
+        std::printf("adapter %ls: type %lu\n", a->FriendlyName, a->IfType);
+        if (a->IfType == IF_TYPE_TUNNEL) ++tunnels;
+        if (a->IfType != IF_TYPE_TUNNEL && a->IfType != IF_TYPE_SOFTWARE_LOOPBACK) ++walked;
+    }
+    EXPECT_EQ(walked, kmx::createIPConfiguration()->getAdapterCount());
+    if (tunnels == 0) GTEST_SKIP() << "Wine reports no adapter of this layout as a tunnel";
 }
 
 }  // namespace

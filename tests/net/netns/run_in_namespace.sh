@@ -49,6 +49,15 @@ layout() {
         ip -n "$ns" addr add 192.168.1.10/24 dev vb0
         ip -n "$ns" route add default dev va0
         ip -n "$ns" link set vb0 down ;;
+    tunnels)           # 10.0.0.5/8, and every tunnel device this kernel can make, up
+        ip -n "$ns" addr add 10.0.0.5/8 dev va0
+        ip -n "$ns" route add default dev va0
+        for kind in sit gre ipip; do
+            ip -n "$ns" link add "t$kind" type "$kind" local 10.0.0.5 remote 10.9.9.9 2>/dev/null &&
+                ip -n "$ns" link set "t$kind" up
+        done
+        ip -n "$ns" tuntap add mode tun name ttun 2>/dev/null && ip -n "$ns" link set ttun up
+        ip -n "$ns" -br link ;;
     esac
 }
 
@@ -64,7 +73,7 @@ else
 fi
 
 failed=0
-for name in two-networks routed-through-lan no-route interface-down; do
+for name in two-networks routed-through-lan no-route interface-down tunnels; do
     layout "$name"
     echo "=== layout $name"
     ip -n "$ns" -4 -br addr
