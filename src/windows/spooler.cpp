@@ -7,11 +7,21 @@ namespace kmx {
 
 SpoolerBuffer::SpoolerBuffer(DWORD size) : bytes_(new BYTE[size == 0 ? 1 : size]()), size_(size) {}
 
+namespace {
+// Port names are short: 16 KiB holds several hundred of them with their records.
+constexpr DWORD kPortListFirstSize = 16 * 1024;
+}  // namespace
+
 SpoolerBuffer querySized(const char* what, const SizedSpoolerCall& call) {
+    return querySized(what, 0, call);
+}
+
+SpoolerBuffer querySized(const char* what, DWORD firstSize, const SizedSpoolerCall& call) {
+    SpoolerBuffer first = firstSize ? SpoolerBuffer(firstSize) : SpoolerBuffer();
     DWORD needed = 0;
-    if (call(nullptr, 0, &needed)) return SpoolerBuffer();
+    if (call(first.data(), first.size(), &needed)) return first;
     DWORD error = ::GetLastError();
-    DWORD given = 0;
+    DWORD given = first.size();
     // Asking again only helps while the spooler wants more than it was last given.
     while (error == ERROR_INSUFFICIENT_BUFFER && needed > given) {
         SpoolerBuffer buffer(needed);
@@ -42,9 +52,10 @@ SpoolerBuffer getPrinter2(HANDLE printer) {
 PortList enumPorts() {
     PortList ports;
     ports.buffer =
-        querySized("enumPorts() EnumPorts failed", [&](BYTE* buffer, DWORD size, DWORD* needed) {
-            return ::EnumPortsA(nullptr, 1, buffer, size, needed, &ports.count);
-        });
+        querySized("enumPorts() EnumPorts failed", kPortListFirstSize,
+                   [&](BYTE* buffer, DWORD size, DWORD* needed) {
+                       return ::EnumPortsA(nullptr, 1, buffer, size, needed, &ports.count);
+                   });
     return ports;
 }
 
