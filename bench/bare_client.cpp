@@ -32,8 +32,8 @@ int bareLookup(const std::string& libraryPath, const char* enumFunction, const c
 }
 
 const char kClientLoadedPerCall[] =
-    "the client library is loaded and freed within every call (a device lookup with a client of "
-    "its own), so nothing of it stays loaded in the installer between calls";
+    "the client library is loaded and freed within every call, so nothing of it stays loaded in "
+    "the installer between calls";
 
 BareClient& keptClient(const std::string& libraryPath) {
     static BareClient client(libraryPath);

@@ -52,6 +52,10 @@ struct Row {
     bool internal = false;
 };
 
+// An export side notes each answer it gets: a row whose export answers other than `wanted` times
+// a failure, and the table says so beside the row.
+int noteAnswer(int answer, int wanted = 0);
+
 // Adds rows at static initialisation time; files of rows register with KMX_BENCH_ROWS.
 struct Registrar {
     explicit Registrar(std::function<void()> addRows);

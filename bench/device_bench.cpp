@@ -40,7 +40,7 @@ int lookUp(bool fresh, const char* enumFunction, const char* port) {
 }
 
 int callOut(const char* name, const char* params) {
-    return benchLibrary().paramsOut(name)(params, out, sizeof out, &length);
+    return noteAnswer(benchLibrary().paramsOut(name)(params, out, sizeof out, &length));
 }
 
 // Opens `device`, runs `body`, closes: the library's own order for a query with an open.
@@ -131,16 +131,16 @@ KMX_BENCH_ROWS {
                  bareUnicode);
     addDeviceRow("VerifyPrinterConnectedKmx",
                  [] {
-                     benchLibrary().params("VerifyPrinterConnectedKmx")(
-                         "<PORTNAME>USB001</PORTNAME>");
+                     noteAnswer(benchLibrary().params("VerifyPrinterConnectedKmx")(
+                         "<PORTNAME>USB001</PORTNAME>"));
                  },
                  bareVerify);
     addDeviceRow("GetDeviceFriendlyNameKmx",
                  [] { callOut("GetDeviceFriendlyNameKmx", kNetParams); }, bareGetName);
     addDeviceRow("SetDeviceFriendlyNameKmx",
                  [] {
-                     benchLibrary().params("SetDeviceFriendlyNameKmx")(
-                         "<PORTNAME>NET_192.0.2.10</PORTNAME><MDNSNAME>Office</MDNSNAME>");
+                     noteAnswer(benchLibrary().params("SetDeviceFriendlyNameKmx")(
+                         "<PORTNAME>NET_192.0.2.10</PORTNAME><MDNSNAME>Office</MDNSNAME>"));
                  },
                  bareSetName);
 }

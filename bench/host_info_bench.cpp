@@ -65,12 +65,15 @@ char out[1024];
 KMX_BENCH_ROWS {
     addRow(Row(
         "GetScannerHostInfoKmx (stored record)",
-        [] { benchLibrary().get<kmxtest::OutFn>("GetScannerHostInfoKmx")(out, sizeof out, &length); },
+        [] {
+            noteAnswer(benchLibrary().get<kmxtest::OutFn>("GetScannerHostInfoKmx")(out, sizeof out,
+                                                                                 &length));
+        },
         floorGet, 2000, [] { benchLibrary().params("SetScannerHostInfoKmx")(kRecord); }));
     addRow(Row("SetScannerHostInfoKmx (one scanner)",
                [] {
-                   benchLibrary().params("SetScannerHostInfoKmx")(
-                       (std::string("<PORTNAME>NET_192.0.2.10</PORTNAME>") + kRecord).c_str());
+                   noteAnswer(benchLibrary().params("SetScannerHostInfoKmx")(
+                       (std::string("<PORTNAME>NET_192.0.2.10</PORTNAME>") + kRecord).c_str()));
                },
                [] { bareSet(false); }, 20)
                .sameDesign([] { bareSet(true); }, kClientLoadedPerCall));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench.h"
+#include "bench_library.h"
 #include "support/library.h"
 
 namespace kmxbench {
@@ -35,6 +36,12 @@ double secondsNow() {
     return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
+// The first answer of the current row that was not the one wanted, if any.
+struct WrongAnswer {
+    bool seen = false;
+    int answer = 0, wanted = 0;
+} wrongAnswer;
+
 constexpr int kRounds = 7;
 constexpr double kRoundSeconds = 0.05;
 constexpr int kMostIterations = 200000;
@@ -43,6 +50,7 @@ constexpr int kMostIterations = 200000;
 struct Side {
     const std::function<void()>* loop;
     std::vector<double> perCall;
+    int iterations = 1;
 };
 
 void bringBack(const Row& row) {
@@ -87,21 +95,26 @@ void printLine(const std::string& name, double exportUs, double baseUs, const Sp
 }
 
 void runRow(Row& row) {
+    // A row before this one may have called Uninitialize on its own load of the library, which
+    // shares the initialised flag with the bench's load.
+    benchLibrary().get<int(__cdecl*)()>("Initialize")();
+    wrongAnswer = WrongAnswer();
     if (row.setUp) row.setUp();
-    std::vector<Side> sides = {{&row.viaExport, {}}, {&row.floor, {}}};
-    if (row.designed) sides.push_back({&row.designed, {}});
+    std::vector<Side> sides = {{&row.viaExport, {}, 1}, {&row.floor, {}, 1}};
+    if (row.designed) sides.push_back({&row.designed, {}, 1});
     for (Side& side : sides) (*side.loop)();  // warm: first loads, first keys
-    // Enough iterations that the quickest side's round takes kRoundSeconds.
-    double quickest = 1e30;
-    for (Side& side : sides) quickest = std::min(quickest, timed(row, *side.loop, 1));
-    const int iterations = std::min(
-        kMostIterations,
-        std::max(row.iterations, static_cast<int>(std::ceil(kRoundSeconds / std::max(quickest, 1e-9)))));
+    // Each side runs enough calls that its round takes kRoundSeconds.
+    for (Side& side : sides) {
+        const double once = std::max(timed(row, *side.loop, 1), 1e-9);
+        side.iterations = std::min(
+            kMostIterations,
+            std::max(row.iterations, static_cast<int>(std::ceil(kRoundSeconds / once))));
+    }
     for (int round = 0; round < kRounds; ++round) {
         // Each round starts one side further on: export first, then the floor first, ...
         for (std::size_t k = 0; k < sides.size(); ++k) {
             Side& side = sides[(k + round) % sides.size()];
-            side.perCall.push_back(timed(row, *side.loop, iterations));
+            side.perCall.push_back(timed(row, *side.loop, side.iterations));
         }
     }
     bringBack(row);
@@ -109,6 +122,9 @@ void runRow(Row& row) {
     const std::string label = row.internal ? "[internal] " + row.name : row.name;
     printLine(label, median(sides[0].perCall) * 1e6, median(sides[1].perCall) * 1e6,
               ratios(sides[0].perCall, sides[1].perCall));
+    if (wrongAnswer.seen)
+        std::printf("    (NOT A MEASURE: the export answered %d where %d was wanted)\n",
+                    wrongAnswer.answer, wrongAnswer.wanted);
     if (row.designed) {
         printLine("  beside the same design", -1, median(sides[2].perCall) * 1e6,
                   ratios(sides[0].perCall, sides[2].perCall));
@@ -119,6 +135,11 @@ void runRow(Row& row) {
 }
 
 }  // namespace
+
+int noteAnswer(int answer, int wanted) {
+    if (answer != wanted && !wrongAnswer.seen) wrongAnswer = {true, answer, wanted};
+    return answer;
+}
 
 Registrar::Registrar(std::function<void()> addRows) {
     addRows();

@@ -15,6 +15,7 @@
 #include "bare_client.h"
 #include "bench.h"
 #include "bench_library.h"
+#include "net/dotted_quad.h"
 
 namespace kmxbench {
 
@@ -31,18 +32,6 @@ std::string params(int count) {
     std::string list;
     for (int i = 0; i < count; ++i) list += address(i) + ";";
     return "<RemoteSubnets>" + list + "</RemoteSubnets>";
-}
-
-std::uint32_t classMask(std::uint32_t a) {
-    if ((a & 0x80000000u) == 0) return 0xFF000000u;
-    if ((a & 0xC0000000u) == 0x80000000u) return 0xFFFF0000u;
-    if ((a & 0xE0000000u) == 0xC0000000u) return 0xFFFFFF00u;
-    return 0;
-}
-
-std::string dotted(std::uint32_t a) {
-    return std::to_string(a >> 24) + "." + std::to_string((a >> 16) & 0xFF) + "." +
-           std::to_string((a >> 8) & 0xFF) + "." + std::to_string(a & 0xFF);
 }
 
 // The registration's host addresses and interface list, asked once.
@@ -162,8 +151,10 @@ void floorRegistration(const std::vector<std::uint32_t>& remotes,
                        const std::vector<std::string>& texts, bool freshClient) {
     FloorMasks masks;
     std::string added;
-    for (std::size_t i = 0; i < remotes.size(); ++i)
-        added += texts[i] + "|1:" + dotted(classMask(remotes[i]) | masks.routeMask(remotes[i])) + ";";
+    for (std::size_t i = 0; i < remotes.size(); ++i) {
+        const std::uint32_t mask = kmx::classfulMask(remotes[i]) | masks.routeMask(remotes[i]);
+        added += texts[i] + "|1:" + kmx::formatDottedQuad(mask) + ";";
+    }
     storeEntries(added);
     if (freshClient) {
         BareClient client(clientLibraryPath());
@@ -198,7 +189,9 @@ KMX_BENCH_ROWS {
                             viaExport.substr(0, 120).c_str());
         };
         addRow(Row("RegisterRemoteSubnetsKmx " + std::to_string(count) + " entries",
-                   [text] { benchLibrary().params("RegisterRemoteSubnetsKmx")(text->c_str()); },
+                   [text] {
+                       noteAnswer(benchLibrary().params("RegisterRemoteSubnetsKmx")(text->c_str()));
+                   },
                    [texts, remotes] { floorRegistration(*remotes, *texts, false); }, 1, sameStored,
                    [] { removeStored(); })
                    .sameDesign([texts, remotes] { floorRegistration(*remotes, *texts, true); },

@@ -37,18 +37,21 @@ LONG deleteKeyInView(HKEY parent, const std::string& subKey) {
     return ::RegDeleteKeyA(parent, subKey.c_str());
 }
 
-// A value's type and bytes. Another writer may make the value longer between the size query and
-// the read: the read is asked again with the size the registry then answers, a few times.
+// A value's type and bytes. The first read goes into a buffer that holds most stored values,
+// so that they cost one registry call; a longer value (or one another writer made longer in
+// between) is read again with the size the registry then answers, a few times.
 // ERROR_FILE_NOT_FOUND when the value is missing or was deleted in between; `sized` tells whether
-// the size query worked, so that a failure can be told apart from one of the read.
+// the first read could at least size the value, so that a failure can be told apart from one of
+// the reads after it.
 LONG readStored(HKEY key, const std::string& name, DWORD& type, std::vector<std::uint8_t>& bytes,
                 bool& sized) {
     constexpr int kReadAttempts = 8;
-    DWORD size = 0;
-    const LONG query = ::RegQueryValueExA(key, name.c_str(), nullptr, &type, nullptr, &size);
-    sized = query == ERROR_SUCCESS;
-    if (!sized) return query;
-    LONG status = ERROR_MORE_DATA;
+    constexpr DWORD kFirstReadSize = 512;
+    bytes.resize(kFirstReadSize);
+    DWORD size = kFirstReadSize;
+    LONG status = ::RegQueryValueExA(key, name.c_str(), nullptr, &type, bytes.data(), &size);
+    sized = status == ERROR_SUCCESS || status == ERROR_MORE_DATA;
+    if (!sized) return status;
     for (int attempt = 0; attempt < kReadAttempts && status == ERROR_MORE_DATA; ++attempt) {
         bytes.resize(size);
         status = ::RegQueryValueExA(key, name.c_str(), nullptr, &type,

@@ -1,5 +1,7 @@
 #include "windows/spooler.h"
 
+#include <atomic>
+
 #include "contract/return_codes.h"
 #include "foundation/exception.h"
 
@@ -8,8 +10,11 @@ namespace kmx {
 SpoolerBuffer::SpoolerBuffer(DWORD size) : bytes_(new BYTE[size == 0 ? 1 : size]()), size_(size) {}
 
 namespace {
-// Port names are short: 16 KiB holds several hundred of them with their records.
+// Port names are short: 16 KiB holds several hundred of them with their records. A longer list
+// raises the first size of the next listing to what this one needed, so that a spooler with
+// thousands of ports is also asked once per listing; the list seldom shrinks much.
 constexpr DWORD kPortListFirstSize = 16 * 1024;
+std::atomic<DWORD> portListFirstSize{kPortListFirstSize};
 }  // namespace
 
 SpoolerBuffer querySized(const char* what, const SizedSpoolerCall& call) {
@@ -52,10 +57,14 @@ SpoolerBuffer getPrinter2(HANDLE printer) {
 PortList enumPorts() {
     PortList ports;
     ports.buffer =
-        querySized("enumPorts() EnumPorts failed", kPortListFirstSize,
+        querySized("enumPorts() EnumPorts failed", portListFirstSize.load(),
                    [&](BYTE* buffer, DWORD size, DWORD* needed) {
                        return ::EnumPortsA(nullptr, 1, buffer, size, needed, &ports.count);
                    });
+    DWORD known = portListFirstSize.load();
+    while (ports.buffer.size() > known &&
+           !portListFirstSize.compare_exchange_weak(known, ports.buffer.size())) {
+    }
     return ports;
 }
 

@@ -70,7 +70,7 @@ struct RecordList {
 };
 
 // The level-1 records of the local server's ports: one call into a buffer that holds a few
-// hundred ports, asked again only for a longer list.
+// hundred ports or the longest list seen before, asked again only for a longer list.
 using PortList = RecordList<PORT_INFO_1A>;
 PortList enumPorts();
 
