@@ -1,6 +1,6 @@
 // RegisterRemoteSubnetsKmx with 1, 100 and 1,000 address-only entries, beside its floor: one host
 // lookup and, once a route leaves through one of its addresses, one interface list per
-// registration, one route query per entry, the read and write of "Search1" (the 64-bit view, as
+// registration, one route query per entry on one socket, the read and write of "Search1" (the 64-bit view, as
 // the library writes it) with the same stored text, and one discovery. Every round starts without
 // "Search1", checked; within a round both sides append to it alike.
 #include "net/winsock.h"
@@ -34,20 +34,27 @@ std::string params(int count) {
     return "<RemoteSubnets>" + list + "</RemoteSubnets>";
 }
 
-// The registration's host addresses and interface list, asked once.
+// The registration's socket for the route queries, host addresses and interface list, each made
+// or asked once.
 class FloorMasks {
 public:
+    FloorMasks() = default;
+    FloorMasks(const FloorMasks&) = delete;
+    FloorMasks& operator=(const FloorMasks&) = delete;
+    ~FloorMasks() {
+        if (routeSocket != INVALID_SOCKET) ::closesocket(routeSocket);
+    }
+
     std::uint32_t routeMask(std::uint32_t remote) {
         sockaddr_in target = {};
         target.sin_family = AF_INET;
         target.sin_addr.s_addr = htonl(remote);
-        SOCKET s = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+        if (routeSocket == INVALID_SOCKET) routeSocket = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
         char answer[1024] = {};
         DWORD returned = 0;
-        const bool routed = ::WSAIoctl(s, SIO_ROUTING_INTERFACE_QUERY, &target, sizeof target,
-                                       answer, sizeof answer, &returned, nullptr, nullptr) == 0;
-        ::closesocket(s);
-        if (!routed) return 0;
+        if (::WSAIoctl(routeSocket, SIO_ROUTING_INTERFACE_QUERY, &target, sizeof target, answer,
+                       sizeof answer, &returned, nullptr, nullptr) != 0)
+            return 0;
         const std::uint32_t through =
             ntohl(reinterpret_cast<sockaddr_in*>(answer)->sin_addr.s_addr);
         if (!lookedUp) lookUp();
@@ -90,6 +97,7 @@ private:
         }
         ::closesocket(b);
     }
+    SOCKET routeSocket = INVALID_SOCKET;
     bool lookedUp = false, listed = false;
     std::vector<std::uint32_t> host;
     std::vector<INTERFACE_INFO> interfaces;

@@ -16,11 +16,12 @@ std::uint32_t RouteMasks::routeMask(std::uint32_t remote) {
 
 bool RouteMasks::localAddressToward(std::uint32_t remote, std::uint32_t& through) {
     const SocketAddress target(remote, 0);
-    UdpSocket socket(target);
+    // The route query does not depend on the socket it is asked on, only on its family (IPv4).
+    if (!routeSocket) routeSocket.reset(new UdpSocket(target));
     std::int16_t first = 0;
     const bool asked = !routeNotAsked(first);
     SocketAddress routed;
-    if (asked && !routingInterface(socket, target.get(), target.getLength(), routed))
+    if (asked && !routingInterface(*routeSocket, target.get(), target.getLength(), routed))
         return false;
     if (!lookedUp) {
         hostAddresses = lookUpLocalHost().addresses;

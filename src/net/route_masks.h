@@ -1,13 +1,15 @@
 // The masks of the local interfaces that remote addresses are routed through, for one batch of
-// address-only subnet entries (one registration). Each address asks the system for its route;
-// the host-name lookup and the interface list, which the route's answer is matched against, are
-// asked once for the batch, on the first address that needs them. A resolver slow to answer the
+// address-only subnet entries (one registration). Each address asks the system for its route, on
+// one socket kept for the batch; the host-name lookup and the interface list, which the route's
+// answer is matched against, are asked once for the batch, on the first address that needs them. A resolver slow to answer the
 // host lookup then costs a registration one wait, not one per entry.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "net/socket.h"
 #include "net/winsock.h"
 
 namespace kmx {
@@ -24,6 +26,7 @@ private:
     bool localAddressToward(std::uint32_t remote, std::uint32_t& through);
     bool maskOf(std::uint32_t address, std::uint32_t& mask);
 
+    std::unique_ptr<UdpSocket> routeSocket;  // made on the first address, again after a failure
     bool lookedUp = false;
     std::vector<std::uint32_t> hostAddresses;  // host order
     bool listed = false;
