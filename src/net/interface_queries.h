@@ -1,6 +1,6 @@
-// The two socket queries behind masks and routes: the stack's interface list and the local
-// address the system routes a destination through. Shared by the IP configuration and the route
-// masks of a subnet registration.
+// The socket queries behind masks and routes (the stack's interface list, the local address the
+// system routes a destination through) and the small steps around them. Shared by the IP
+// configuration and the route masks of a subnet registration.
 #pragma once
 
 #include <cstdint>
