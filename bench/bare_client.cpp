@@ -31,4 +31,13 @@ int bareLookup(const std::string& libraryPath, const char* enumFunction, const c
     return device;
 }
 
+const char kClientLoadedPerCall[] =
+    "the client library is loaded and freed within every call, so nothing of it stays loaded in "
+    "the installer between calls";
+
+BareClient& keptClient(const std::string& libraryPath) {
+    static BareClient client(libraryPath);
+    return client;
+}
+
 }  // namespace kmxbench

@@ -32,4 +32,11 @@ private:
 // The device behind `port` the way the library's lookup finds it: a client of its own.
 int bareLookup(const std::string& libraryPath, const char* enumFunction, const char* port);
 
+// Why the rows that reach the client library print a "same design" beside their floor.
+extern const char kClientLoadedPerCall[];
+
+// One client of the client library at `libraryPath`, loaded on first use and kept for the whole
+// run: the floor's client, which a caller that could keep it loaded would use.
+BareClient& keptClient(const std::string& libraryPath);
+
 }  // namespace kmxbench

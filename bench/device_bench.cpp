@@ -1,5 +1,7 @@
 // The device exports beside the client-library calls each one makes, against the simulated
-// client library's demo devices.
+// client library's demo devices. The floor makes them through one client kept loaded for the
+// run; the same design loads the client library for the lookup and again for the query, as the
+// library does within every call.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,23 +21,42 @@ const char kNetParams[] = "<PORTNAME>NET_192.0.2.10</PORTNAME>";
 std::uint32_t length;
 char out[4096];
 
+// Runs `body` with a client loaded for it (`fresh`) or with the one kept for the run.
+template <class Body>
+void withClient(bool fresh, Body body) {
+    if (!fresh) {
+        body(keptClient(clientLibraryPath()));
+        return;
+    }
+    BareClient client(clientLibraryPath());
+    body(client);
+}
+
+int lookUp(bool fresh, const char* enumFunction, const char* port) {
+    if (fresh) return lookUp(fresh, enumFunction, port);
+    int device = 0;
+    keptClient(clientLibraryPath()).call(enumFunction, port, &device);
+    return device;
+}
+
 int callOut(const char* name, const char* params) {
-    return benchLibrary().paramsOut(name)(params, out, sizeof out, &length);
+    return noteAnswer(benchLibrary().paramsOut(name)(params, out, sizeof out, &length));
 }
 
 // Opens `device`, runs `body`, closes: the library's own order for a query with an open.
 template <class Body>
-void openedQuery(const char* open, const char* close, int device, Body body) {
-    BareClient client(clientLibraryPath());
-    if (client.call(open, device) == 0) {
-        body(client);
-        client.call(close, device);
-    }
+void openedQuery(bool fresh, const char* open, const char* close, int device, Body body) {
+    withClient(fresh, [&](BareClient& client) {
+        if (client.call(open, device) == 0) {
+            body(client);
+            client.call(close, device);
+        }
+    });
 }
 
-void bareIna() {
-    const int device = bareLookup(clientLibraryPath(), "KmxEnumSpecificPrinter", kNet);
-    openedQuery("KmxOpenPrinter", "KmxClosePrinter", device, [&](BareClient& client) {
+void bareIna(bool fresh) {
+    const int device = lookUp(fresh, "KmxEnumSpecificPrinter", kNet);
+    openedQuery(fresh, "KmxOpenPrinter", "KmxClosePrinter", device, [&](BareClient& client) {
         std::uint8_t reply[1024];
         std::uint32_t n = 0;
         client.call("KmxExchangeBidiPrinter", device, kmx::commands::kInaQuery, 10u, reply, 32u,
@@ -47,9 +68,9 @@ void bareIna() {
     });
 }
 
-void bareWireless() {
-    const int device = bareLookup(clientLibraryPath(), "KmxEnumSpecificPrinter", kNet);
-    openedQuery("KmxOpenPrinter", "KmxClosePrinter", device, [&](BareClient& client) {
+void bareWireless(bool fresh) {
+    const int device = lookUp(fresh, "KmxEnumSpecificPrinter", kNet);
+    openedQuery(fresh, "KmxOpenPrinter", "KmxClosePrinter", device, [&](BareClient& client) {
         std::uint8_t reply[32];
         std::uint32_t n = 0;
         client.call("KmxExchangeBidiPrinter", device, kmx::commands::kWirelessQuery, 10u, reply,
@@ -57,9 +78,9 @@ void bareWireless() {
     });
 }
 
-void bareUnicode() {
-    const int device = bareLookup(clientLibraryPath(), "KmxEnumSpecificScanner", kNet);
-    openedQuery("KmxOpenScanner", "KmxCloseScanner", device, [&](BareClient& client) {
+void bareUnicode(bool fresh) {
+    const int device = lookUp(fresh, "KmxEnumSpecificScanner", kNet);
+    openedQuery(fresh, "KmxOpenScanner", "KmxCloseScanner", device, [&](BareClient& client) {
         std::vector<std::uint8_t> reply(sizeof out + 8);
         std::uint32_t n = 0;
         client.call("KmxExchangeDataScanner", device, kmx::commands::kUnicodeQuery, 8u,
@@ -69,47 +90,59 @@ void bareUnicode() {
 
 const char kMdnsName[] = "<Name>MdnsName</Name><Type>String</Type><Access>Writeable</Access>";
 
-void bareVerify() {
-    const int device = bareLookup(clientLibraryPath(), "KmxEnumSpecificPrinter", "USB001");
-    BareClient client(clientLibraryPath());
-    std::vector<std::uint8_t> cache(2048);
-    std::uint32_t n = 0;
-    client.call("KmxGetCachePrinter", device, cache.data(), 2048u, &n);
+void bareVerify(bool fresh) {
+    const int device = lookUp(fresh, "KmxEnumSpecificPrinter", "USB001");
+    withClient(fresh, [&](BareClient& client) {
+        std::vector<std::uint8_t> cache(2048);
+        std::uint32_t n = 0;
+        client.call("KmxGetCachePrinter", device, cache.data(), 2048u, &n);
+    });
 }
 
-void bareGetName() {
-    const int device = bareLookup(clientLibraryPath(), "KmxEnumSpecificPrinter", kNet);
-    BareClient client(clientLibraryPath());
-    std::vector<char> reply(1024);
-    std::uint32_t n = 0;
-    client.call("KmxGetStringPrinter", device, kMdnsName, reply.data(), 1024u, &n);
+void bareGetName(bool fresh) {
+    const int device = lookUp(fresh, "KmxEnumSpecificPrinter", kNet);
+    withClient(fresh, [&](BareClient& client) {
+        std::vector<char> reply(1024);
+        std::uint32_t n = 0;
+        client.call("KmxGetStringPrinter", device, kMdnsName, reply.data(), 1024u, &n);
+    });
 }
 
-void bareSetName() {
-    const int device = bareLookup(clientLibraryPath(), "KmxEnumSpecificPrinter", kNet);
-    BareClient client(clientLibraryPath());
-    client.call("KmxSetStringPrinter", device, kMdnsName, "Office", 7u);
+void bareSetName(bool fresh) {
+    const int device = lookUp(fresh, "KmxEnumSpecificPrinter", kNet);
+    withClient(fresh, [&](BareClient& client) {
+        client.call("KmxSetStringPrinter", device, kMdnsName, "Office", 7u);
+    });
+}
+
+// A device row: the export, its floor and the same design.
+void addDeviceRow(const std::string& name, std::function<void()> viaExport, void (*bare)(bool)) {
+    addRow(Row(name, std::move(viaExport), [bare] { bare(false); }, 20)
+               .sameDesign([bare] { bare(true); }, kClientLoadedPerCall));
 }
 
 }  // namespace
 
 KMX_BENCH_ROWS {
-    addRow({"GetINAInfoKmx", [] { callOut("GetINAInfoKmx", kNetParams); }, bareIna, 20});
-    addRow({"GetWirelessMedallionStateKmx",
-            [] { callOut("GetWirelessMedallionStateKmx", kNetParams); }, bareWireless, 20});
-    addRow({"GetSupportedUnicodeKmx", [] { callOut("GetSupportedUnicodeKmx", kNetParams); },
-            bareUnicode, 20});
-    addRow({"VerifyPrinterConnectedKmx",
-            [] { benchLibrary().params("VerifyPrinterConnectedKmx")("<PORTNAME>USB001</PORTNAME>"); },
-            bareVerify, 20});
-    addRow({"GetDeviceFriendlyNameKmx", [] { callOut("GetDeviceFriendlyNameKmx", kNetParams); },
-            bareGetName, 20});
-    addRow({"SetDeviceFriendlyNameKmx",
-            [] {
-                benchLibrary().params("SetDeviceFriendlyNameKmx")(
-                    "<PORTNAME>NET_192.0.2.10</PORTNAME><MDNSNAME>Office</MDNSNAME>");
-            },
-            bareSetName, 20});
+    addDeviceRow("GetINAInfoKmx", [] { callOut("GetINAInfoKmx", kNetParams); }, bareIna);
+    addDeviceRow("GetWirelessMedallionStateKmx",
+                 [] { callOut("GetWirelessMedallionStateKmx", kNetParams); }, bareWireless);
+    addDeviceRow("GetSupportedUnicodeKmx", [] { callOut("GetSupportedUnicodeKmx", kNetParams); },
+                 bareUnicode);
+    addDeviceRow("VerifyPrinterConnectedKmx",
+                 [] {
+                     noteAnswer(benchLibrary().params("VerifyPrinterConnectedKmx")(
+                         "<PORTNAME>USB001</PORTNAME>"));
+                 },
+                 bareVerify);
+    addDeviceRow("GetDeviceFriendlyNameKmx",
+                 [] { callOut("GetDeviceFriendlyNameKmx", kNetParams); }, bareGetName);
+    addDeviceRow("SetDeviceFriendlyNameKmx",
+                 [] {
+                     noteAnswer(benchLibrary().params("SetDeviceFriendlyNameKmx")(
+                         "<PORTNAME>NET_192.0.2.10</PORTNAME><MDNSNAME>Office</MDNSNAME>"));
+                 },
+                 bareSetName);
 }
 
 }  // namespace kmxbench

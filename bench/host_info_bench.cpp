@@ -1,4 +1,6 @@
-// The host-info exports beside the registry and client-library calls each one makes.
+// The host-info exports beside their floors: for a stored record, the read alone; for a set, the
+// read of the previous record, the write and the scanner told through a client kept loaded (the
+// same design loads the client library for the lookup and again for the scanner).
 #include <windows.h>
 
 #include <cstdint>
@@ -21,29 +23,34 @@ HKEY openRecordKey(REGSAM access) {
     return key;
 }
 
+// One read into a buffer that holds any record this row stores.
 std::string readRecord(HKEY key) {
-    DWORD type = 0, size = 0;
-    ::RegQueryValueExA(key, "HostInfo1", nullptr, &type, nullptr, &size);
-    std::string text(size, '\0');
-    ::RegQueryValueExA(key, "HostInfo1", nullptr, nullptr, reinterpret_cast<BYTE*>(&text[0]),
-                       &size);
+    char text[1024] = {};
+    DWORD size = sizeof text - 1;
+    ::RegQueryValueExA(key, "HostInfo1", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size);
     return text;
 }
 
-void bareGet() {
-    HKEY key = openRecordKey(0x1F);
+void floorGet() {
+    HKEY key = openRecordKey(KEY_QUERY_VALUE);
     readRecord(key);
     ::RegCloseKey(key);
 }
 
-void bareSet() {
-    HKEY key = openRecordKey(0x1F);
+void bareSet(bool fresh) {
+    HKEY key = openRecordKey(KEY_QUERY_VALUE | KEY_SET_VALUE);
     readRecord(key);
     ::RegSetValueExA(key, "HostInfo1", 0, REG_SZ, reinterpret_cast<const BYTE*>(kRecord),
                      sizeof kRecord);
-    const int device = bareLookup(clientLibraryPath(), "KmxEnumSpecificHid", "NET_192.0.2.10");
-    {
+    if (fresh) {
+        const int device = bareLookup(clientLibraryPath(), "KmxEnumSpecificHid", "NET_192.0.2.10");
         BareClient client(clientLibraryPath());
+        client.call("KmxOpenHid", device);
+        client.call("KmxCloseHid", device);
+    } else {
+        BareClient& client = keptClient(clientLibraryPath());
+        int device = 0;
+        client.call("KmxEnumSpecificHid", "NET_192.0.2.10", &device);
         client.call("KmxOpenHid", device);
         client.call("KmxCloseHid", device);
     }
@@ -56,16 +63,20 @@ char out[1024];
 }  // namespace
 
 KMX_BENCH_ROWS {
-    addRow({"GetScannerHostInfoKmx (stored record)",
-            [] { benchLibrary().get<kmxtest::OutFn>("GetScannerHostInfoKmx")(out, sizeof out, &length); },
-            bareGet, 2000,
-            [] { benchLibrary().params("SetScannerHostInfoKmx")(kRecord); }, nullptr});
-    addRow({"SetScannerHostInfoKmx (one scanner)",
-            [] {
-                benchLibrary().params("SetScannerHostInfoKmx")(
-                    (std::string("<PORTNAME>NET_192.0.2.10</PORTNAME>") + kRecord).c_str());
-            },
-            bareSet, 20});
+    addRow(Row(
+        "GetScannerHostInfoKmx (stored record)",
+        [] {
+            noteAnswer(benchLibrary().get<kmxtest::OutFn>("GetScannerHostInfoKmx")(out, sizeof out,
+                                                                                 &length));
+        },
+        floorGet, 2000, [] { benchLibrary().params("SetScannerHostInfoKmx")(kRecord); }));
+    addRow(Row("SetScannerHostInfoKmx (one scanner)",
+               [] {
+                   noteAnswer(benchLibrary().params("SetScannerHostInfoKmx")(
+                       (std::string("<PORTNAME>NET_192.0.2.10</PORTNAME>") + kRecord).c_str()));
+               },
+               [] { bareSet(false); }, 20)
+               .sameDesign([] { bareSet(true); }, kClientLoadedPerCall));
 }
 
 }  // namespace kmxbench

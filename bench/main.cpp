@@ -1,15 +1,19 @@
-// kmxbench: prints, for each row, the time of one export call, the time of the bare calls it
-// makes, and their ratio. A row's pair runs interleaved in rounds so that a slow moment of the
-// machine falls on both sides alike; the best round of each side counts.
+// kmxbench: prints, for each row, the time of one export call beside the time of its floor, and
+// the spread of their ratio. A row's sides run interleaved in rounds, taking turns at going first,
+// so that a slow moment of the machine and any warmth one side leaves the other fall on both
+// alike; every round runs each side long enough to take at least 50 ms, from the row's starting
+// state where the row has one. The ratio of every round counts: min, median and max.
 //   kmxbench [FILTER]     only the rows whose name contains FILTER
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "bench.h"
+#include "bench_library.h"
 #include "support/library.h"
 
 namespace kmxbench {
@@ -32,15 +36,110 @@ double secondsNow() {
     return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
-double perCall(const std::function<void()>& fn, int iterations) {
+// The first answer of the current row that was not the one wanted, if any.
+struct WrongAnswer {
+    bool seen = false;
+    int answer = 0, wanted = 0;
+} wrongAnswer;
+
+constexpr int kRounds = 7;
+constexpr double kRoundSeconds = 0.05;
+constexpr int kMostIterations = 200000;
+
+// One side of a row: its loop and the per-call time of each round.
+struct Side {
+    const std::function<void()>* loop;
+    std::vector<double> perCall;
+    int iterations = 1;
+};
+
+void bringBack(const Row& row) {
+    if (row.resetState && !row.resetState()) {
+        std::fprintf(stderr, "%s: the row's starting state cannot be brought back\n",
+                     row.name.c_str());
+        std::exit(1);
+    }
+}
+
+double timed(const Row& row, const std::function<void()>& fn, int iterations) {
+    bringBack(row);
     const double start = secondsNow();
     for (int i = 0; i < iterations; ++i) fn();
     return (secondsNow() - start) / iterations;
 }
 
-constexpr int kRounds = 5;
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+struct Spread {
+    double low, middle, high;
+};
+
+Spread ratios(const std::vector<double>& over, const std::vector<double>& under) {
+    std::vector<double> r;
+    for (std::size_t i = 0; i < over.size(); ++i) r.push_back(under[i] > 0 ? over[i] / under[i] : 0);
+    return {*std::min_element(r.begin(), r.end()), median(r), *std::max_element(r.begin(), r.end())};
+}
+
+void printLine(const std::string& name, double exportUs, double baseUs, const Spread& s) {
+    const std::string shown = name.size() > 60 ? name.substr(0, 57) + "..." : name;
+    if (exportUs >= 0)
+        std::printf("%-60s %12.2f %12.2f %6.2f %6.2f %6.2f\n", shown.c_str(), exportUs, baseUs,
+                    s.low, s.middle, s.high);
+    else
+        std::printf("%-60s %12s %12.2f %6.2f %6.2f %6.2f\n", shown.c_str(), "", baseUs, s.low,
+                    s.middle, s.high);
+}
+
+void runRow(Row& row) {
+    // A row before this one may have called Uninitialize on its own load of the library, which
+    // shares the initialised flag with the bench's load.
+    benchLibrary().get<int(__cdecl*)()>("Initialize")();
+    wrongAnswer = WrongAnswer();
+    if (row.setUp) row.setUp();
+    std::vector<Side> sides = {{&row.viaExport, {}, 1}, {&row.floor, {}, 1}};
+    if (row.designed) sides.push_back({&row.designed, {}, 1});
+    for (Side& side : sides) (*side.loop)();  // warm: first loads, first keys
+    // Each side runs enough calls that its round takes kRoundSeconds.
+    for (Side& side : sides) {
+        const double once = std::max(timed(row, *side.loop, 1), 1e-9);
+        side.iterations = std::min(
+            kMostIterations,
+            std::max(row.iterations, static_cast<int>(std::ceil(kRoundSeconds / once))));
+    }
+    for (int round = 0; round < kRounds; ++round) {
+        // Each round starts one side further on: export first, then the floor first, ...
+        for (std::size_t k = 0; k < sides.size(); ++k) {
+            Side& side = sides[(k + round) % sides.size()];
+            side.perCall.push_back(timed(row, *side.loop, side.iterations));
+        }
+    }
+    bringBack(row);
+    if (row.tearDown) row.tearDown();
+    const std::string label = row.internal ? "[internal] " + row.name : row.name;
+    printLine(label, median(sides[0].perCall) * 1e6, median(sides[1].perCall) * 1e6,
+              ratios(sides[0].perCall, sides[1].perCall));
+    if (wrongAnswer.seen)
+        std::printf("    (NOT A MEASURE: the export answered %d where %d was wanted)\n",
+                    wrongAnswer.answer, wrongAnswer.wanted);
+    if (row.designed) {
+        printLine("  beside the same design", -1, median(sides[2].perCall) * 1e6,
+                  ratios(sides[0].perCall, sides[2].perCall));
+        std::printf("    (the design costs more than the floor on purpose: %s)\n",
+                    row.designWhy.c_str());
+    }
+    std::fflush(stdout);
+}
 
 }  // namespace
+
+int noteAnswer(int answer, int wanted) {
+    if (answer != wanted && !wrongAnswer.seen) wrongAnswer = {true, answer, wanted};
+    return answer;
+}
 
 Registrar::Registrar(std::function<void()> addRows) {
     addRows();
@@ -55,21 +154,11 @@ void addRow(Row row) {
 int main(int argc, char** argv) {
     using namespace kmxbench;
     const std::string filter = argc > 1 ? argv[1] : "";
-    std::printf("%-48s %14s %14s %7s\n", "export", "per call (us)", "bare (us)", "ratio");
-    for (Row& row : rows()) {
-        if (row.name.find(filter) == std::string::npos) continue;
-        if (row.setUp) row.setUp();
-        row.viaExport();  // warm: first loads, first keys
-        row.bare();
-        double best = 1e30, bestBare = 1e30;
-        for (int round = 0; round < kRounds; ++round) {
-            best = std::min(best, perCall(row.viaExport, row.iterations));
-            bestBare = std::min(bestBare, perCall(row.bare, row.iterations));
-        }
-        if (row.tearDown) row.tearDown();
-        std::printf("%-48s %14.2f %14.2f %7.2f\n", row.name.c_str(), best * 1e6, bestBare * 1e6,
-                    bestBare > 0 ? best / bestBare : 0.0);
-        std::fflush(stdout);
-    }
+    std::printf("%d rounds per row, each side of a round >= %.0f ms; ratio = export / floor, per round\n",
+                kRounds, kRoundSeconds * 1e3);
+    std::printf("%-60s %12s %12s %6s %6s %6s\n", "row", "export (us)", "floor (us)", "min", "median",
+                "max");
+    for (Row& row : rows())
+        if (row.name.find(filter) != std::string::npos) runRow(row);
     return 0;
 }

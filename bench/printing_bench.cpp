@@ -1,5 +1,5 @@
-// SharePrinter and portExists on a spooler holding 1, 100 and 1,000 printers or extra ports,
-// beside bare loops of the spooler calls they make.
+// SharePrinter on a spooler holding 1, 100 and 1,000 printers, beside a bare loop of the spooler
+// calls it makes.
 #include <windows.h>
 #include <winspool.h>
 
@@ -9,7 +9,6 @@
 
 #include "bare_spooler.h"
 #include "bench.h"
-#include "integration/ports/port_list.h"
 #include "support/library.h"
 #include "support/spooler.h"
 
@@ -41,27 +40,10 @@ void bareShare() {
     ClosePrinter(printer);
 }
 
-// What portExists does for a name the spooler does not have.
-volatile bool bareFound;
-void bareLookUp() {
-    bareFound = kmxbench::bareListed("KMX_BENCH_MISSING");
-}
-
 struct PrinterSet {
     std::vector<std::unique_ptr<kmxtest::TestPrinter>> printers;
     std::unique_ptr<kmxtest::LoadedLibrary> library;
 };
-
-// The ports live with the stand-in port monitor, written straight into its registry key: the
-// local port monitor would take minutes to add a thousand ports one by one.
-struct PortSet {
-    std::unique_ptr<kmxtest::StandInMonitor> monitor;
-};
-
-// A listing of a thousand ports takes a third of a second under Wine.
-int portIterations(int ports) {
-    return ports >= 1000 ? 5 : ports >= 100 ? 20 : 100;
-}
 
 }  // namespace
 
@@ -81,17 +63,5 @@ KMX_BENCH_ROWS {
                               printers->library.reset();
                               printers->printers.clear();
                           }});
-    }
-    for (int count : {1, 100, 1000}) {
-        auto ports = std::make_shared<PortSet>();
-        kmxbench::addRow({"portExists, " + std::to_string(count) + " ports (+8 local)",
-                          [] { bareFound = kmx::portExists("KMX_BENCH_MISSING"); }, bareLookUp,
-                          portIterations(count),
-                          [ports, count] {
-                              ports->monitor.reset(new kmxtest::StandInMonitor("Kmx Bench Port"));
-                              for (int i = 0; i < count; ++i)
-                                  ports->monitor->addPort("KMX_BENCH_" + std::to_string(i));
-                          },
-                          [ports] { ports->monitor.reset(); }});
     }
 }

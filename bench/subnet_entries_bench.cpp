@@ -32,11 +32,12 @@ std::string onePass(const std::string& list) {
 void addRows(int count, int iterations) {
     static std::string sink;
     const auto list = std::make_shared<std::string>(addressOnly(count));
-    addRow({"normaliseSubnetList (" + std::to_string(count) + " address-only entries)",
-            [list] {
-                sink = kmx::normaliseSubnetList(*list, [](const std::string&) { return kMask; });
-            },
-            [list] { sink = onePass(*list); }, iterations, nullptr, nullptr});
+    addRow(Row("normaliseSubnetList (" + std::to_string(count) + " address-only entries)",
+               [list] {
+                   sink = kmx::normaliseSubnetList(*list, [](const std::string&) { return kMask; });
+               },
+               [list] { sink = onePass(*list); }, iterations)
+               .internalFunction());
 }
 
 }  // namespace

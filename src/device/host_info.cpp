@@ -137,11 +137,16 @@ int getScannerHostInfo(HMODULE ownModule, char* buffer, std::uint32_t size, std:
     const std::string keyPath = recordKeyPath(ownModule);
     RegistryKey64 key = openRecordKey(keyPath);
     std::string record;
-    // A record another installer stores between the look and the default's write must stand.
-    RecordLock lock(keyPath, kRecordValue);
+    // A stored record is read without the record's lock: every writer replaces it in one
+    // registry write, so a read sees it whole. Only making the default takes the lock, and looks
+    // again under it: a record another installer stores between the look and the default's
+    // write must stand.
     if (!key.getValue(kRecordValue, record)) {
-        record = defaultHostInfo(computerName(), ::GetACP(), configuredPin(key));
-        key.setValue(kRecordValue, record);
+        RecordLock lock(keyPath, kRecordValue);
+        if (!key.getValue(kRecordValue, record)) {
+            record = defaultHostInfo(computerName(), ::GetACP(), configuredPin(key));
+            key.setValue(kRecordValue, record);
+        }
     }
     return copyTextOut(record, buffer, size, length);
 }

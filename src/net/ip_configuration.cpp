@@ -7,6 +7,7 @@
 #include "foundation/os_version.h"
 #include "foundation/unique.h"
 #include "net/dotted_quad.h"
+#include "net/interface_queries.h"
 #include "net/ip_library.h"
 #include "net/sized_buffer.h"
 #include "net/socket.h"
@@ -16,45 +17,13 @@ namespace kmx {
 namespace {
 
 constexpr std::size_t kHostNameCapacity = 256;
-constexpr DWORD kRouteAnswerCapacity = 1024;
-constexpr DWORD kMaskListCapacity = 1024;     // 13 interface entries
-constexpr DWORD kAddressListCapacity = 1520;  // 20 interface entries
 constexpr DWORD kAddressTextCapacity = 1024;
 constexpr std::uint32_t kLoopback = 0x7F000001;
 constexpr DWORD kSoftwareLoopback = 24;
 constexpr DWORD kTunnel = 131;
-static_assert(sizeof(INTERFACE_INFO) == 76, "one entry of the interface list");
 
 IpLibrary& ip() {
     return IpLibrary::instance();
-}
-
-std::uint32_t hostOrder(const sockaddr_in& address) {
-    return ip().ntohl(address.sin_addr.s_addr);
-}
-
-// The interface list of the socket's stack into a fixed buffer of `capacity` bytes; entries past
-// it are not seen. False when the query fails.
-bool interfaceList(const Socket& socket, DWORD capacity, std::vector<INTERFACE_INFO>& out) {
-    std::vector<char> buffer(capacity, 0);
-    DWORD returned = 0;
-    if (ip().WSAIoctl(socket.getHandle(), SIO_GET_INTERFACE_LIST, nullptr, 0, buffer.data(),
-                      capacity, &returned, nullptr, nullptr) == SOCKET_ERROR)
-        return false;
-    const std::size_t count = returned / sizeof(INTERFACE_INFO);
-    out.resize(count);
-    if (count) std::memcpy(out.data(), buffer.data(), count * sizeof(INTERFACE_INFO));
-    return true;
-}
-
-// Runs a query that answers false for any failure of the Exception family inside it.
-template <class Query>
-bool guarded(Query&& query) {
-    try {
-        return query();
-    } catch (const Exception&) {
-        return false;
-    }
 }
 
 struct AddrInfoTraits {
@@ -102,28 +71,6 @@ private:
     std::vector<IP_ADAPTER_ADDRESSES*> adapters;
 };
 
-// NT 4.0 cannot be asked for a route: its first address is taken for every destination.
-bool routeNotAsked(AddressIndex& index) {
-    if (OsVersion::instance().osKind() != OsWinNT4) return false;
-    index = 0;
-    return true;
-}
-
-// The local address the system would send to `target` from, asked on `socket` into a fixed
-// buffer. False when the system cannot tell (no route).
-bool routingInterface(const Socket& socket, const sockaddr* target, int length,
-                      SocketAddress& routed) {
-    std::vector<char> answer(kRouteAnswerCapacity, 0);
-    DWORD returned = 0;
-    if (ip().WSAIoctl(socket.getHandle(), SIO_ROUTING_INTERFACE_QUERY,
-                      const_cast<sockaddr*>(target), static_cast<DWORD>(length), answer.data(),
-                      kRouteAnswerCapacity, &returned, nullptr, nullptr) == SOCKET_ERROR)
-        return false;
-    routed = SocketAddress(reinterpret_cast<const sockaddr*>(answer.data()),
-                           SocketAddress::kStorageSize);
-    return true;
-}
-
 // The dotted text of what `query` answers; `text` untouched when it answers false.
 template <class Query>
 bool asDottedText(Query&& query, std::string& text) {
@@ -145,15 +92,13 @@ bool isWalkedAdapter(unsigned long ifType) {
 
 IPConfigurationProxy::~IPConfigurationProxy() = default;
 
-// ---- the IPv4 queries ----
-
-AddressCount HostIPv4Configuration::getAddressCount() {
+HostLookup lookUpLocalHost() {
     IpLibrary& lib = ip();
-    lookup = HostLookup();
+    HostLookup lookup;
     char name[kHostNameCapacity] = {};
-    if (lib.gethostname(name, sizeof name) != 0) return 0;
+    if (lib.gethostname(name, sizeof name) != 0) return lookup;
     const hostent* answer = lib.gethostbyname(name);
-    if (!answer) return 0;
+    if (!answer) return lookup;
     lookup.name = answer->h_name ? answer->h_name : "";
     for (char** alias = answer->h_aliases; alias && *alias; ++alias)
         lookup.aliases.push_back(*alias);
@@ -161,12 +106,19 @@ AddressCount HostIPv4Configuration::getAddressCount() {
     lookup.addressLength = answer->h_length;
     // Read through the list's own pointers rather than as one run from the first record: the
     // same answer where the records are contiguous, and safe where they are not.
-    if (answer->h_addrtype != AF_INET || answer->h_length != 4) return 0;
+    if (answer->h_addrtype != AF_INET || answer->h_length != 4) return lookup;
     for (char** record = answer->h_addr_list; record && *record; ++record) {
         in_addr address;
         std::memcpy(&address, *record, sizeof address);
         lookup.addresses.push_back(lib.ntohl(address.s_addr));
     }
+    return lookup;
+}
+
+// ---- the IPv4 queries ----
+
+AddressCount HostIPv4Configuration::getAddressCount() {
+    lookup = lookUpLocalHost();
     return static_cast<AddressCount>(lookup.addresses.size());
 }
 
@@ -186,14 +138,7 @@ bool HostIPv4Configuration::getSubnetMask(AddressIndex index, std::uint32_t& mas
         UdpSocket socket(local);
         socket.bind(local);
         std::vector<INTERFACE_INFO> entries;
-        if (!interfaceList(socket, kMaskListCapacity, entries)) return false;
-        for (const INTERFACE_INFO& entry : entries) {
-            if ((entry.iiFlags & IFF_UP) && hostOrder(entry.iiAddress.AddressIn) == address) {
-                mask = hostOrder(entry.iiNetmask.AddressIn);
-                return true;
-            }
-        }
-        return false;
+        return interfaceList(socket, entries) && upInterfaceMask(entries, address, mask);
     });
 }
 
@@ -250,7 +195,7 @@ bool HostIPv4Configuration::getInterfaceAddresses(std::uint32_t address, TextLis
     return guarded([&] {
         UdpSocket socket(SocketAddress(address, 0));
         std::vector<INTERFACE_INFO> entries;
-        if (!interfaceList(socket, kAddressListCapacity, entries)) return true;
+        if (!interfaceList(socket, entries)) return true;
         for (const INTERFACE_INFO& entry : entries) {
             const std::uint32_t held = hostOrder(entry.iiAddress.AddressIn);
             if (held != kLoopback) list.push_back(formatDottedQuad(held));

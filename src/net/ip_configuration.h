@@ -25,6 +25,20 @@ using TextList = std::list<std::string>;  // answers are appended at the end
 // loopback (24) and tunnels (131), whose addresses are not where this host's devices live.
 bool isWalkedAdapter(unsigned long ifType);
 
+// The answer of the host-name lookup of the local host, copied: the socket library's own copy
+// is per thread and only valid until its next lookup.
+struct HostLookup {
+    std::string name;
+    std::vector<std::string> aliases;
+    int family = 0;
+    int addressLength = 0;
+    std::vector<std::uint32_t> addresses;  // IPv4 only, host order
+};
+
+// `gethostname`, then `gethostbyname` of it; no addresses when either fails or the answer is not
+// IPv4. Lets IpLibrary's set-up failure propagate.
+HostLookup lookUpLocalHost();
+
 class IPConfigurationProxy {
 public:
     virtual ~IPConfigurationProxy() = 0;
@@ -74,15 +88,7 @@ public:
     bool getLocalSubnets(std::string& text) override;
 
 protected:
-    // The host lookup's answer, copied: the socket library's own copy is per thread and only
-    // valid until its next lookup.
-    struct HostLookup {
-        std::string name;
-        std::vector<std::string> aliases;
-        int family = 0;
-        int addressLength = 0;
-        std::vector<std::uint32_t> addresses;  // host order
-    } lookup;
+    HostLookup lookup;  // the last lookup's answer
 };
 
 // Before Windows XP: IPv4 only.

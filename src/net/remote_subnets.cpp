@@ -4,22 +4,16 @@
 #include "contract/return_codes.h"
 #include "contract/tagged.h"
 #include "net/dotted_quad.h"
-#include "net/ip_configuration.h"
+#include "net/route_masks.h"
 #include "net/search_settings.h"
 #include "net/subnet_entries.h"
 #include "settings/localize.h"
 
 namespace kmx {
 
-std::string defaultSubnetMask(const std::string& address) {
-    std::unique_ptr<IPConfigurationProxy> configuration = createIPConfiguration();
+std::string defaultSubnetMask(const std::string& address, RouteMasks& routes) {
     const std::uint32_t remote = parseDottedQuad(address);
-    std::uint32_t routeMask = 0;
-    AddressIndex index = 0;
-    if (configuration->getRouteIndex(remote, index) &&
-        !configuration->getSubnetMask(index, routeMask))
-        routeMask = 0;
-    return formatDottedQuad(combinedSubnetMask(remote, routeMask));
+    return formatDottedQuad(combinedSubnetMask(remote, routes.routeMask(remote)));
 }
 
 int registerRemoteSubnets(HMODULE ownModule, const char* params) {
@@ -27,7 +21,9 @@ int registerRemoteSubnets(HMODULE ownModule, const char* params) {
     std::string list;
     // The list goes into a tagged record: one element, no markup in it.
     if (!getSoleTag(params, "RemoteSubnets", list) || list.empty()) return ERROR_INVALID_PARAMETER;
-    const std::string added = normaliseSubnetList(list, defaultSubnetMask);
+    RouteMasks routes;
+    const std::string added = normaliseSubnetList(
+        list, [&](const std::string& address) { return defaultSubnetMask(address, routes); });
 
     Localize::createInstance(ownModule);
     appendRemoteSubnets(added);

@@ -39,18 +39,20 @@ LONG deleteKeyInView(HKEY parent, const std::string& subKey) {
 }
 
 // A value's type and bytes, through `query(type, data, size)` (one RegQueryValueEx, 8-bit or
-// wide). Another writer may make the value longer between the size query and the read: the read
-// is asked again with the size the registry then answers, a few times. ERROR_FILE_NOT_FOUND when
-// the value is missing or was deleted in between; `sized` tells whether the size query worked, so
-// that a failure can be told apart from one of the read.
+// wide). The first read goes into a buffer that holds most stored values, so that they cost one
+// registry call; a longer value (or one another writer made longer in between) is read again with
+// the size the registry then answers, a few times. ERROR_FILE_NOT_FOUND when the value is missing
+// or was deleted in between; `sized` tells whether the first read could at least size the value,
+// so that a failure can be told apart from one of the reads after it.
 template <class Query>
 LONG readWithRetry(Query&& query, DWORD& type, std::vector<std::uint8_t>& bytes, bool& sized) {
     constexpr int kReadAttempts = 8;
-    DWORD size = 0;
-    const LONG sizing = query(&type, nullptr, &size);
-    sized = sizing == ERROR_SUCCESS;
-    if (!sized) return sizing;
-    LONG status = ERROR_MORE_DATA;
+    constexpr DWORD kFirstReadSize = 512;
+    bytes.resize(kFirstReadSize);
+    DWORD size = kFirstReadSize;
+    LONG status = query(&type, bytes.data(), &size);
+    sized = status == ERROR_SUCCESS || status == ERROR_MORE_DATA;
+    if (!sized) return status;
     for (int attempt = 0; attempt < kReadAttempts && status == ERROR_MORE_DATA; ++attempt) {
         bytes.resize(size);
         status = query(&type, bytes.empty() ? nullptr : bytes.data(), &size);

@@ -1,5 +1,7 @@
 #include "windows/spooler.h"
 
+#include <atomic>
+
 #include "contract/return_codes.h"
 #include "foundation/exception.h"
 #include "foundation/proc_address.h"
@@ -8,11 +10,24 @@ namespace kmx {
 
 SpoolerBuffer::SpoolerBuffer(DWORD size) : bytes_(new BYTE[size == 0 ? 1 : size]()), size_(size) {}
 
+namespace {
+// Port names are short: 16 KiB holds several hundred of them with their records. A longer list
+// raises the first size of the next listing to what this one needed, so that a spooler with
+// thousands of ports is also asked once per listing; the list seldom shrinks much.
+constexpr DWORD kPortListFirstSize = 16 * 1024;
+std::atomic<DWORD> portListFirstSize{kPortListFirstSize};
+}  // namespace
+
 SpoolerBuffer querySized(const char* what, const SizedSpoolerCall& call) {
+    return querySized(what, 0, call);
+}
+
+SpoolerBuffer querySized(const char* what, DWORD firstSize, const SizedSpoolerCall& call) {
+    SpoolerBuffer first = firstSize ? SpoolerBuffer(firstSize) : SpoolerBuffer();
     DWORD needed = 0;
-    if (call(nullptr, 0, &needed)) return SpoolerBuffer();
+    if (call(first.data(), first.size(), &needed)) return first;
     DWORD error = ::GetLastError();
-    DWORD given = 0;
+    DWORD given = first.size();
     // Asking again only helps while the spooler wants more than it was last given.
     while (error == ERROR_INSUFFICIENT_BUFFER && needed > given) {
         SpoolerBuffer buffer(needed);
@@ -86,9 +101,14 @@ BOOL PrinterCalls<wchar_t>::enumerateLocal(BYTE* buffer, DWORD size, DWORD* need
 PortList enumPorts() {
     PortList ports;
     ports.buffer =
-        querySized("enumPorts() EnumPorts failed", [&](BYTE* buffer, DWORD size, DWORD* needed) {
-            return ::EnumPortsA(nullptr, 1, buffer, size, needed, &ports.count);
-        });
+        querySized("enumPorts() EnumPorts failed", portListFirstSize.load(),
+                   [&](BYTE* buffer, DWORD size, DWORD* needed) {
+                       return ::EnumPortsA(nullptr, 1, buffer, size, needed, &ports.count);
+                   });
+    DWORD known = portListFirstSize.load();
+    while (ports.buffer.size() > known &&
+           !portListFirstSize.compare_exchange_weak(known, ports.buffer.size())) {
+    }
     return ports;
 }
 

@@ -50,6 +50,9 @@ using SizedSpoolerCall = std::function<BOOL(BYTE* buffer, DWORD size, DWORD* nee
 // question never ends in ERROR_INSUFFICIENT_BUFFER. Raises Win32Exception named `what` with the
 // spooler's error otherwise. A call that needs no bytes at all gives an empty buffer.
 SpoolerBuffer querySized(const char* what, const SizedSpoolerCall& call);
+// The same, with a first call into a buffer of `firstSize` bytes in place of the size question:
+// one call where the answer fits, the size question's loop where it does not.
+SpoolerBuffer querySized(const char* what, DWORD firstSize, const SizedSpoolerCall& call);
 
 // Raises Win32Exception `what` with the code of the spooler's last error.
 [[noreturn]] void throwSpoolerFailure(const char* what);
@@ -63,7 +66,8 @@ struct RecordList {
     const Record* end() const { return begin() + count; }
 };
 
-// The level-1 records of the local server's ports.
+// The level-1 records of the local server's ports: one call into a buffer that holds a few
+// hundred ports or the longest list seen before, asked again only for a longer list.
 using PortList = RecordList<PORT_INFO_1A>;
 PortList enumPorts();
 

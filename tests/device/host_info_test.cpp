@@ -4,12 +4,14 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "device_test_support.h"
 #include "foundation/exception.h"
+#include "settings/record_lock.h"
 #include "settings/registry_key64.h"
 #include "support/child_process.h"
 #include "support/paths.h"
@@ -144,6 +146,38 @@ TEST_F(HostInfoTest, LaterGetsReturnTheStoredRecordWithoutWriting) {
     EXPECT_EQ(0, ::CompareFileTime(&written, &after));
     store("<PcName>61</PcName>");  // whatever is stored is the record
     EXPECT_EQ("<PcName>61</PcName>", get().text);
+}
+
+// Another installer holding the record's lock (while it stores its own record) keeps out only a
+// get that must make the default; that get then looks again and answers what the holder stored.
+TEST_F(HostInfoTest, OnlyMakingTheDefaultWaitsForTheRecordLock) {
+    const char kHolders[] = "<PcName>486f6c64657200</PcName>";
+    const struct {
+        const char* storedBefore;  // null: no record yet
+        bool waits;
+    } cases[] = {{kDefaultPc01, false}, {nullptr, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.storedBefore ? "stored record" : "no record");
+        RegistryKey64::recurseDeleteKey(kBrand, kmx::RootKey{HKEY_LOCAL_MACHINE});
+        if (c.storedBefore) store(c.storedBefore);
+        std::atomic<bool> answered{false};
+        kmxtest::TextResult answer = {};
+        std::thread reader;
+        {
+            kmx::RecordLock held(kRecordKey, "HostInfo1");
+            reader = std::thread([&] {
+                answer = get();
+                answered = true;
+            });
+            for (int waited = 0; waited < 3000 && !answered; waited += 10) ::Sleep(10);
+            EXPECT_EQ(!c.waits, answered.load());
+            if (c.waits) store(kHolders);
+        }
+        reader.join();
+        EXPECT_EQ(0, answer.result);
+        EXPECT_EQ(c.storedBefore ? c.storedBefore : kHolders, answer.text);
+        EXPECT_EQ(answer.text, stored());
+    }
 }
 
 TEST_F(HostInfoTest, SmallBufferStillStoresTheDefault) {

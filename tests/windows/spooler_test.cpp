@@ -59,6 +59,27 @@ TEST(SpoolerQueryTest, AsksAgainWhileTheAnswerGrowsBetweenCalls) {
     EXPECT_EQ((std::vector<DWORD>{0, 80, 120, 160}), call.given);
 }
 
+// With a first size, the first call carries a buffer: one call when the answer fits it, the size
+// loop from the answer's size when it does not.
+TEST(SpoolerQueryTest, AFirstSizeMakesOneCallWhenTheAnswerFits) {
+    const struct {
+        std::vector<DWORD> sizes;
+        std::vector<DWORD> given;
+        DWORD kept;
+    } cases[] = {
+        {{80}, {1024}, 1024},
+        {{1024}, {1024}, 1024},
+        {{2000}, {1024, 2000}, 2000},
+        {{2000, 3000}, {1024, 2000, 3000}, 3000},
+    };
+    for (const auto& c : cases) {
+        ScriptedCall call{c.sizes, 0, {}};
+        const kmx::SpoolerBuffer buffer = querySized("test", 1024, std::ref(call));
+        EXPECT_EQ(c.kept, buffer.size()) << c.sizes.front();
+        EXPECT_EQ(c.given, call.given) << c.sizes.front();
+    }
+}
+
 TEST(SpoolerQueryTest, RaisesTheSpoolersErrorAndNeverBufferTooSmall) {
     ScriptedCall failing{{80}, ERROR_INVALID_HANDLE, {}};
     EXPECT_EQ(ERROR_INVALID_HANDLE, raisedCode(failing));

@@ -37,4 +37,16 @@ TEST(PortListTest, FindsThePortsTheSpoolerLists) {
     EXPECT_FALSE(kmx::portExists(""));
 }
 
+// A list longer than the first buffer holds is asked again at its size; the listings after it
+// start from that size. Names at both ends of the list are found each time.
+TEST(PortListTest, FindsPortsOfAListLongerThanTheFirstBuffer) {
+    kmxtest::StandInMonitor monitor("Kmx List Test Port");
+    for (int i = 0; i < 1500; ++i) monitor.addPort("KMX_LONG_LIST_PORT_" + std::to_string(i));
+    for (int listing = 0; listing < 2; ++listing) {
+        for (const char* name : {"LPT1:", "KMX_LONG_LIST_PORT_0", "KMX_LONG_LIST_PORT_1499"})
+            EXPECT_TRUE(kmx::portExists(name)) << name << ", listing " << listing;
+        EXPECT_FALSE(kmx::portExists("KMX_LONG_LIST_PORT_1500"));
+    }
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/proc_address.h"
 #include "net/dotted_quad.h"
 #include "net/ip_configuration.h"
 #include "remote_subnets_fixture.h"
@@ -59,6 +60,7 @@ KMX_LAYOUT_FIXTURE(Layout_routed_through_lan, "routed-through-lan");
 KMX_LAYOUT_FIXTURE(Layout_no_route, "no-route");
 KMX_LAYOUT_FIXTURE(Layout_interface_down, "interface-down");
 KMX_LAYOUT_FIXTURE(Layout_tunnels, "tunnels");
+KMX_LAYOUT_FIXTURE(Layout_many_interfaces, "many-interfaces");
 
 const std::uint32_t kLan = 0xC0A8010A;     // 192.168.1.10/24
 const std::uint32_t kTenNet = 0x0A000005;  // 10.0.0.5/8
@@ -157,6 +159,10 @@ TEST_F(Layout_two_networks, ComputedMasks) {
         {"10.0.0.0:255.255.0.0;203.0.113.7;",
          "10.0.0.0|1:255.255.0.0;203.0.113.7|1:255.255.255.0;"},
         {"not-an-address;", "not-an-address|1:255.255.255.0;"},  // 255.255.255.255 via default
+        // One registration, its entries leaving through either interface, in turn.
+        {"10.1.2.3;192.168.7.20;10.9.9.9;172.16.0.1;",
+         "10.1.2.3|1:255.0.0.0;192.168.7.20|1:255.255.255.0;10.9.9.9|1:255.0.0.0;"
+         "172.16.0.1|1:255.255.255.0;"},
     });
 }
 
@@ -219,8 +225,8 @@ TEST_F(Layout_tunnels, TunnelAdaptersAreLeftOut) {
     HMODULE helper = ::GetModuleHandleA("iphlpapi.dll");
     if (!helper) helper = ::LoadLibraryA("iphlpapi.dll");
     ASSERT_TRUE(helper);
-    const auto list = reinterpret_cast<decltype(&::GetAdaptersAddresses)>(
-        ::GetProcAddress(helper, "GetAdaptersAddresses"));
+    const auto list =
+        kmx::findProc<decltype(&::GetAdaptersAddresses)>(helper, "GetAdaptersAddresses");
     ULONG size = 0;
     list(AF_UNSPEC, 0, nullptr, nullptr, &size);
     std::vector<unsigned char> buffer(size);
@@ -234,6 +240,31 @@ TEST_F(Layout_tunnels, TunnelAdaptersAreLeftOut) {
     }
     EXPECT_EQ(walked, kmx::createIPConfiguration()->getAdapterCount());
     if (tunnels == 0) GTEST_SKIP() << "Wine reports no adapter of this layout as a tunnel";
+}
+
+// More interface entries than a first guess of the list's size holds (20 and loopback): the list
+// is asked again until it fits, so every address keeps its own mask.
+TEST_F(Layout_many_interfaces, EveryAddressHasItsMask) {
+    std::vector<std::pair<std::string, std::string>> held = {  // address, "network:mask"
+        {"10.0.0.5", "10.0.0.0:255.255.0.0"}, {"192.168.1.10", "192.168.1.0:255.255.255.0"}};
+    for (int n = 1; n <= 18; ++n) {
+        const std::string network = "172.16." + std::to_string(n) + ".";
+        held.push_back({network + "1", network + "0:255.255.255.0"});
+    }
+    auto ip = kmx::createIPConfiguration();
+    std::string local;
+    ASSERT_TRUE(ip->getLocalSubnets(local));
+    TextList interfaces;
+    EXPECT_TRUE(ip->getInterfaceAddresses(kLan, interfaces));
+    for (const auto& h : held) {
+        EXPECT_NE(std::string::npos, (";" + local + ";").find(";" + h.second + ";")) << h.second;
+        EXPECT_TRUE(contains(interfaces, h.first)) << h.first;
+    }
+    expectStored({
+        {"10.0.9.9;", "10.0.9.9|1:255.255.0.0;"},          // through 10.0.0.5/16
+        {"172.16.17.9;", "172.16.17.9|1:255.255.255.0;"},  // through 172.16.17.1/24
+        {"172.31.0.1;", "172.31.0.1|1:255.255.255.0;"},    // default route, the /24
+    });
 }
 
 }  // namespace

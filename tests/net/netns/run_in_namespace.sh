@@ -58,6 +58,20 @@ layout() {
         done
         ip -n "$ns" tuntap add mode tun name ttun 2>/dev/null && ip -n "$ns" link set ttun up
         ip -n "$ns" -br link ;;
+    many-interfaces)   # 20 IPv4 interfaces: 10.0.0.5/16, 192.168.1.10/24 with the default route,
+                       # and 172.16.N.1/24 for N = 1..18 on the other ends and 8 more pairs
+        ip -n "$ns" addr add 10.0.0.5/16 dev va0
+        ip -n "$ns" addr add 192.168.1.10/24 dev vb0
+        ip -n "$ns" addr add 172.16.1.1/24 dev va1
+        ip -n "$ns" addr add 172.16.2.1/24 dev vb1
+        for pair in 0 1 2 3 4 5 6 7; do
+            ip -n "$ns" link add "vc$pair" type veth peer name "vd$pair"
+            ip -n "$ns" addr add "172.16.$((pair * 2 + 3)).1/24" dev "vc$pair"
+            ip -n "$ns" addr add "172.16.$((pair * 2 + 4)).1/24" dev "vd$pair"
+            ip -n "$ns" link set "vc$pair" up
+            ip -n "$ns" link set "vd$pair" up
+        done
+        ip -n "$ns" route add default dev vb0 ;;
     esac
 }
 
@@ -73,7 +87,7 @@ else
 fi
 
 failed=0
-for name in two-networks routed-through-lan no-route interface-down tunnels; do
+for name in two-networks routed-through-lan no-route interface-down tunnels many-interfaces; do
     layout "$name"
     echo "=== layout $name"
     ip -n "$ns" -4 -br addr
