@@ -33,7 +33,7 @@ void withClient(bool fresh, Body body) {
 }
 
 int lookUp(bool fresh, const char* enumFunction, const char* port) {
-    if (fresh) return lookUp(fresh, enumFunction, port);
+    if (fresh) return bareLookup(clientLibraryPath(), enumFunction, port);
     int device = 0;
     keptClient(clientLibraryPath()).call(enumFunction, port, &device);
     return device;

@@ -1,14 +1,17 @@
 // The host-info exports beside their floors: for a stored record, the read alone; for a set, the
 // read of the previous record, the write and the scanner told through a client kept loaded (the
-// same design loads the client library for the lookup and again for the scanner).
+// same design loads the client library for the lookup and again for the scanner, and takes the
+// record's named lock around the read and the write).
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "bare_client.h"
 #include "bench.h"
 #include "bench_library.h"
+#include "settings/record_lock.h"
 
 namespace kmxbench {
 
@@ -39,9 +42,13 @@ void floorGet() {
 
 void bareSet(bool fresh) {
     HKEY key = openRecordKey(KEY_QUERY_VALUE | KEY_SET_VALUE);
-    readRecord(key);
-    ::RegSetValueExA(key, "HostInfo1", 0, REG_SZ, reinterpret_cast<const BYTE*>(kRecord),
-                     sizeof kRecord);
+    {
+        std::unique_ptr<kmx::RecordLock> lock;
+        if (fresh) lock.reset(new kmx::RecordLock(kRecordKey, "HostInfo1"));
+        readRecord(key);
+        ::RegSetValueExA(key, "HostInfo1", 0, REG_SZ, reinterpret_cast<const BYTE*>(kRecord),
+                         sizeof kRecord);
+    }
     if (fresh) {
         const int device = bareLookup(clientLibraryPath(), "KmxEnumSpecificHid", "NET_192.0.2.10");
         BareClient client(clientLibraryPath());
@@ -60,6 +67,11 @@ void bareSet(bool fresh) {
 std::uint32_t length;
 char out[1024];
 
+const std::string kClientLoadedAndRecordLocked =
+    std::string(kClientLoadedPerCall) +
+    "; and the record's named lock, open to every account, is held around the read and the "
+    "write, so that an elevated installer and one that is not never interleave their changes";
+
 }  // namespace
 
 KMX_BENCH_ROWS {
@@ -76,7 +88,7 @@ KMX_BENCH_ROWS {
                        (std::string("<PORTNAME>NET_192.0.2.10</PORTNAME>") + kRecord).c_str()));
                },
                [] { bareSet(false); }, 20)
-               .sameDesign([] { bareSet(true); }, kClientLoadedPerCall));
+               .sameDesign([] { bareSet(true); }, kClientLoadedAndRecordLocked));
 }
 
 }  // namespace kmxbench
