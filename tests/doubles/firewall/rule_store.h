@@ -1,5 +1,5 @@
 // The rule-based firewall's rules as the double keeps them: one file (KMX_FWDOUBLE_RULES names
-// it) that outlives each COM object and each process, so a test can seed rules, run an export and
+// it) that outlives each COM object and each process, so a test can store rules first, run an export and
 // read what stands afterwards. Without the variable the store is empty and keeps nothing.
 #pragma once
 
