@@ -1,10 +1,9 @@
 // The firewall exports against the recording double (registered for the run, journal off),
-// each beside the same COM calls made directly. Every export call starts a worker thread with an
-// apartment of its own for the per-profile interface; the "fresh worker" rows make the bare
-// calls the same way, the "one apartment" rows make them on the bench's own thread, whose
-// apartment lives for the whole run, to show what the worker per call costs. While no other
-// apartment exists in the process (the "fresh worker" rows), every worker's apartment also sets
-// up and tears down COM for the whole process, on both sides alike.
+// each beside the same COM calls made directly. The floor makes them on the bench's own thread,
+// whose apartment lives for the whole run; every export call starts a worker thread with an
+// apartment of its own for the per-profile interface, and the same design makes the bare calls
+// that way too. The bench's apartment stays alive on both sides, so no worker sets up or tears
+// down COM for the whole process.
 #include <windows.h>
 // before the COM headers, which need its types
 #include <objbase.h>
@@ -156,7 +155,13 @@ void addAndRemove() {
     library->params("RemoveProgramFirewallException")(kRemove);
 }
 
-// The apartment of the bench's own thread for the "one apartment" rows.
+const char kWorkerPerCall[] =
+    "every call asks the firewall on a worker thread with a COM apartment of its own, and the "
+    "rule is made in an apartment joined for the call, so that the installer's own thread and "
+    "apartment stay as they were and nothing of COM outlives the call";
+
+// The apartment of the bench's own thread, alive for the rows' run: the floor makes its calls
+// there.
 std::unique_ptr<kmx::ComApartment> benchApartment;
 
 void setUpWithApartment() {
@@ -172,32 +177,31 @@ void tearDownWithApartment() {
 }  // namespace
 
 KMX_BENCH_ROWS {
-    kmxbench::addRow({"CreateP2PExceptions, double (fresh worker)", &createP2P,
-                      [] { onFreshWorker(&probe); }, 300, &setUp, &tearDown});
-    kmxbench::addRow({"CreateP2PExceptions, double (one apartment)", &createP2P, &probe, 300,
-                      &setUpWithApartment, &tearDownWithApartment});
+    kmxbench::addRow(kmxbench::Row("CreateP2PExceptions, double", &createP2P, &probe, 300,
+                                   &setUpWithApartment, &tearDownWithApartment)
+                         .sameDesign([] { onFreshWorker(&probe); }, kWorkerPerCall));
     // Windows 7 (the bench's own version): the rule on the caller's thread, the list's removal on
     // a worker and then the program's rules on the caller's thread, each after a probe.
-    kmxbench::addRow({"Add+RemoveProgramFirewallException, double (fresh worker)", &addAndRemove,
-                      [] {
-                          onFreshWorker(&probe);
-                          {
-                              kmx::ComApartment apartment(COINIT_APARTMENTTHREADED);
-                              addRule();
-                          }
-                          onFreshWorker(&probe);
-                          onFreshWorker(&removeApplication);
-                          kmx::ComApartment apartment(COINIT_APARTMENTTHREADED);
-                          removeRules();
-                      },
-                      200, &setUp, &tearDown});
-    kmxbench::addRow({"Add+RemoveProgramFirewallException, double (one apartment)", &addAndRemove,
-                      [] {
-                          probe();
-                          addRule();
-                          probe();
-                          removeApplication();
-                          removeRules();
-                      },
-                      200, &setUpWithApartment, &tearDownWithApartment});
+    kmxbench::addRow(kmxbench::Row("Add+RemoveProgramFirewallException, double", &addAndRemove,
+                                   [] {
+                                       probe();
+                                       addRule();
+                                       probe();
+                                       removeApplication();
+                                       removeRules();
+                                   },
+                                   200, &setUpWithApartment, &tearDownWithApartment)
+                         .sameDesign(
+                             [] {
+                                 onFreshWorker(&probe);
+                                 {
+                                     kmx::ComApartment apartment(COINIT_APARTMENTTHREADED);
+                                     addRule();
+                                 }
+                                 onFreshWorker(&probe);
+                                 onFreshWorker(&removeApplication);
+                                 kmx::ComApartment apartment(COINIT_APARTMENTTHREADED);
+                                 removeRules();
+                             },
+                             kWorkerPerCall));
 }
