@@ -79,6 +79,7 @@
 !define KMX_ERROR_CLIENT_FUNCTION_MISSING   127
 !define KMX_ERROR_PORT_NAME_TOO_LONG        206
 !define KMX_ERROR_SHARE_DESCRIPTION_TOO_LONG 234
+!define KMX_ERROR_TEXT_NOT_IN_CODE_PAGE     1113  ; a value is not text of the ANSI code page
 !define KMX_ERROR_NOT_CONNECTED             1167
 !define KMX_ERROR_NO_PRINTER_ON_PORT        1168
 !define KMX_ERROR_NO_NETWORK                1222
@@ -316,7 +317,7 @@
   ${ElseIf} $0 = 66
     StrCpy $1 "KMX_ERROR_NOT_A_PRINTER_SHARE: the share is not a printer"
   ${ElseIf} $0 = 87
-    StrCpy $1 "KMX_ERROR_INVALID_PARAMETER: a required tag is missing or empty"
+    StrCpy $1 "KMX_ERROR_INVALID_PARAMETER: a required tag is missing or empty, or a value to be stored holds < or >"
   ${ElseIf} $0 = 122
     StrCpy $1 "KMX_ERROR_BUFFER_TOO_SMALL: the answer did not fit even the buffer the library asked for"
   ${ElseIf} $0 = 126
@@ -327,6 +328,8 @@
     StrCpy $1 "KMX_ERROR_PORT_NAME_TOO_LONG: the port name would have 260 characters or more"
   ${ElseIf} $0 = 234
     StrCpy $1 "KMX_ERROR_SHARE_DESCRIPTION_TOO_LONG: the network's description of the share needs more than 261 bytes"
+  ${ElseIf} $0 = 1113
+    StrCpy $1 "KMX_ERROR_TEXT_NOT_IN_CODE_PAGE: a path, name or port is not text of the installer's ANSI code page (a lead byte without its trail byte, say); nothing was done"
   ${ElseIf} $0 = 1167
     StrCpy $1 "KMX_ERROR_NOT_CONNECTED: the device is not connected"
   ${ElseIf} $0 = 1168
@@ -338,7 +341,7 @@
   ${ElseIf} $0 = 1796
     StrCpy $1 "KMX_ERROR_UNKNOWN_PORT: no device behind the port, or the spooler does not list it"
   ${ElseIf} $0 = 1801
-    StrCpy $1 "KMX_ERROR_NO_SUCH_PRINTER: no printer of that name"
+    StrCpy $1 "KMX_ERROR_NO_SUCH_PRINTER: no printer of that name, or a name the spooler refuses"
   ${ElseIf} $0 = -126
     StrCpy $1 "KMX_LIBRARY_NOT_FOUND: the library could not be loaded from ${KMX_DLL} (no such file, or a library it needs is missing)"
   ${ElseIf} $0 = -127

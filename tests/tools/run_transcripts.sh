@@ -55,7 +55,10 @@ kmxcall() {
         shift 2
     fi
     local out
-    out="$(wine "$exe" "$@" 2>&1 | tr -d '\r')"
+    # Into a file, not a pipe: if this call is the first to need a window, Wine starts its desktop
+    # process from it, and that process would hold a pipe open long after the driver ended.
+    wine "$exe" "$@" >"$work/driver.out" 2>&1 </dev/null
+    out="$(tr -d '\r' <"$work/driver.out")"
     if grep -qvE '^(Initialize|Uninitialize) -> ' <<<"$out"; then
         grep -vE '^(Initialize|Uninitialize) -> 0 ' <<<"$out"
     else
