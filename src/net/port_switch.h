@@ -25,16 +25,16 @@ std::wstring switchedPortList(const std::wstring& ports, const std::wstring& old
                               const std::wstring& newPort);
 
 // An <IPADDRESS> or <NETMASK> that cannot be stored whole (getSoleTag: repeated, unclosed, or
-// holding '<' or '>') answers 87 before anything is written or moved. With both non-empty, their entry is appended to the stored search
-// settings first (appendRemoteSubnets: a registry failure raises its code, before any port is
-// looked at); the entry stays whatever follows. Then: 87 for a missing or empty <OLDPORT> or
-// <NEWPORT>; 1113 when either is not text of the ANSI code page; 1796 when the spooler lists no
-// OLDPORT (ignoring case); a missing NEWPORT is made by the product's port monitor, whose failure
-// is the answer; 1168 when no local printer prints to OLDPORT (printsTo); otherwise each of those
-// printers, in the spooler's order, gets the switchedPortList of its ports and loses the
-// work-offline attribute, its record read and written whole through the wide spooler calls (the
-// ANSI ones on the 9x family) with the security descriptor left as it is: 0 when at least one was updated, 31 when none could be
-// opened, read or updated. 87 for a null text.
+// holding '<' or '>') answers 87 before anything is written or moved. With both non-empty, their
+// entry is appended to the stored search settings first (appendRemoteSubnets: a registry failure
+// raises its code, before any port is looked at); the entry stays whatever follows. Then: 87 for a
+// missing or empty <OLDPORT> or <NEWPORT>; 1113 when either is not text of the ANSI code page; 1796
+// when the spooler lists no OLDPORT (ignoring case); a missing NEWPORT is made by the product's
+// port monitor, whose failure is the answer; 1168 when no local printer prints to OLDPORT
+// (printsTo); otherwise each of those printers, in the spooler's order, gets the switchedPortList
+// of its ports and loses the work-offline attribute, its record read and written whole through the
+// wide spooler calls (the ANSI ones on the 9x family) with the security descriptor left as it is: 0
+// when at least one was updated, 31 when none could be opened, read or updated. 87 for a null text.
 int switchAllPrintObjectPorts(HMODULE ownModule, const char* params);
 
 }  // namespace kmx

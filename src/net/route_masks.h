@@ -1,8 +1,8 @@
 // The masks of the local interfaces that remote addresses are routed through, for one batch of
 // address-only subnet entries (one registration). Each address asks the system for its route, on
 // one socket kept for the batch; the host-name lookup and the interface list, which the route's
-// answer is matched against, are asked once for the batch, on the first address that needs them. A resolver slow to answer the
-// host lookup then costs a registration one wait, not one per entry.
+// answer is matched against, are asked once for the batch, on the first address that needs them.
+// A resolver slow to answer the host lookup then costs a registration one wait, not one per entry.
 #pragma once
 
 #include <cstdint>
