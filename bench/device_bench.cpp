@@ -61,10 +61,11 @@ void bareIna(bool fresh) {
         std::uint32_t n = 0;
         client.call("KmxExchangeBidiPrinter", device, kmx::commands::kInaQuery, 10u, reply, 32u,
                     &n);
-        for (const std::uint8_t* query : {kmx::commands::kNetworkQuery1,
-                                          kmx::commands::kNetworkQuery2,
-                                          kmx::commands::kNetworkQuery3})
-            client.call("KmxExchangeNpaPrinter", device, query, 9u, reply, 1024u, &n);
+        for (const std::uint8_t* query :
+             {kmx::commands::kServerNameQuery, kmx::commands::kSettingShippedAsZeroQuery,
+              kmx::commands::kSettingShippedAsOneQuery})
+            client.call("KmxExchangeNpaPrinter", device, query, kmx::commands::kNetworkQueryBytes,
+                        reply, 1024u, &n);
     });
 }
 

@@ -249,23 +249,36 @@ int dispatch(const char* function, Args args) {
 }
 
 // How many 32-bit arguments the library function of a table row takes.
-enum class Kind { S, SI, SX, O, C, H, HJ, HX, L, UX, IX, X0 };
+enum class Kind {
+    CLIENT,
+    CLIENT_IGNORING_FIRST,
+    HAND_REGISTER,
+    OPEN,
+    CLOSE,
+    DEVICE,
+    JOB,
+    HAND_DEVICE,
+    LIBRARY,
+    HAND_UNREGISTER,
+    HAND_INSTALL,
+    NO_FUNCTION
+};
 constexpr std::size_t arityOf(Kind kind, std::size_t n) {
     switch (kind) {
-        case Kind::S:
-        case Kind::SI:
-        case Kind::SX:
+        case Kind::CLIENT:
+        case Kind::CLIENT_IGNORING_FIRST:
+        case Kind::HAND_REGISTER:
             return n + 1;
-        case Kind::O:
-        case Kind::C:
+        case Kind::OPEN:
+        case Kind::CLOSE:
             return 2;
-        case Kind::H:
-        case Kind::HJ:
-        case Kind::HX:
+        case Kind::DEVICE:
+        case Kind::JOB:
+        case Kind::HAND_DEVICE:
             return n + 2;
-        case Kind::L:
+        case Kind::LIBRARY:
             return n;
-        case Kind::UX:
+        case Kind::HAND_UNREGISTER:
             return 1;
         default:
             return 0;
@@ -280,24 +293,24 @@ constexpr std::size_t arityOf(Kind kind, std::size_t n) {
 // Every row of the client's table becomes an export of that name. Each reads seven argument
 // slots and keeps as many as the function takes (cdecl: the caller owns the stack, so reading
 // the unused slots is harmless).
-#define KMXSIM_EXPORT_X0(function, n)
+#define KMXSIM_EXPORT_NO_FUNCTION(function, n)
 #define KMXSIM_EXPORT_ANY(kind, function, n)         \
     extern "C" int __cdecl function(KMXSIM_PARAMS) { \
         Args all = {a1, a2, a3, a4, a5, a6, a7};     \
         all.resize(arityOf(Kind::kind, n));          \
         return dispatch(#function, all);             \
     }
-#define KMXSIM_EXPORT_S(f, n) KMXSIM_EXPORT_ANY(S, f, n)
-#define KMXSIM_EXPORT_SI(f, n) KMXSIM_EXPORT_ANY(SI, f, n)
-#define KMXSIM_EXPORT_SX(f, n) KMXSIM_EXPORT_ANY(SX, f, n)
-#define KMXSIM_EXPORT_O(f, n) KMXSIM_EXPORT_ANY(O, f, n)
-#define KMXSIM_EXPORT_C(f, n) KMXSIM_EXPORT_ANY(C, f, n)
-#define KMXSIM_EXPORT_H(f, n) KMXSIM_EXPORT_ANY(H, f, n)
-#define KMXSIM_EXPORT_HJ(f, n) KMXSIM_EXPORT_ANY(HJ, f, n)
-#define KMXSIM_EXPORT_HX(f, n) KMXSIM_EXPORT_ANY(HX, f, n)
-#define KMXSIM_EXPORT_L(f, n) KMXSIM_EXPORT_ANY(L, f, n)
-#define KMXSIM_EXPORT_UX(f, n) KMXSIM_EXPORT_ANY(UX, f, n)
-#define KMXSIM_EXPORT_IX(f, n) KMXSIM_EXPORT_ANY(IX, f, n)
+#define KMXSIM_EXPORT_CLIENT(f, n) KMXSIM_EXPORT_ANY(CLIENT, f, n)
+#define KMXSIM_EXPORT_CLIENT_IGNORING_FIRST(f, n) KMXSIM_EXPORT_ANY(CLIENT_IGNORING_FIRST, f, n)
+#define KMXSIM_EXPORT_HAND_REGISTER(f, n) KMXSIM_EXPORT_ANY(HAND_REGISTER, f, n)
+#define KMXSIM_EXPORT_OPEN(f, n) KMXSIM_EXPORT_ANY(OPEN, f, n)
+#define KMXSIM_EXPORT_CLOSE(f, n) KMXSIM_EXPORT_ANY(CLOSE, f, n)
+#define KMXSIM_EXPORT_DEVICE(f, n) KMXSIM_EXPORT_ANY(DEVICE, f, n)
+#define KMXSIM_EXPORT_JOB(f, n) KMXSIM_EXPORT_ANY(JOB, f, n)
+#define KMXSIM_EXPORT_HAND_DEVICE(f, n) KMXSIM_EXPORT_ANY(HAND_DEVICE, f, n)
+#define KMXSIM_EXPORT_LIBRARY(f, n) KMXSIM_EXPORT_ANY(LIBRARY, f, n)
+#define KMXSIM_EXPORT_HAND_UNREGISTER(f, n) KMXSIM_EXPORT_ANY(HAND_UNREGISTER, f, n)
+#define KMXSIM_EXPORT_HAND_INSTALL(f, n) KMXSIM_EXPORT_ANY(HAND_INSTALL, f, n)
 #define KMXSIM_EXPORT(kind, method, function, n, closer) KMXSIM_EXPORT_##kind(function, n)
 KMX_CLIENT_OPERATIONS(KMXSIM_EXPORT)
 

@@ -36,8 +36,8 @@ std::vector<Subnet> storedRemoteSubnets(HMODULE module) {
     char shared[260] = {};
     if (!kmx::GetScopeKey(module, 1, shared)) return {};
     try {
-        kmx::RegistryKey64 key(std::string(shared) + "Vlp3\\Settings\\Ruz", false,
-                               HKEY_LOCAL_MACHINE, KEY_READ);
+        kmx::RegistryKey64 key = kmx::RegistryKey64::openExisting(
+            std::string(shared) + "Vlp3\\Settings\\Ruz", HKEY_LOCAL_MACHINE, KEY_READ);
         std::string search, remote;
         if (!key.getValue("Search1", search) || !kmx::getTag(search, "RemoteSubnets", remote))
             return {};

@@ -9,13 +9,14 @@ using kmx::ownModule;
 
 KMX_EXPORT GetSupportedUnicodeKmx(const char* params, void* buffer, std::uint32_t size,
                                   std::uint32_t* length) {
-    return exportFrame(
-        [&] { return kmx::getSupportedUnicode(ownModule, params, buffer, size, length); });
+    return exportFrame([&] {
+        return kmx::getSupportedUnicode(ownModule, params, {buffer, size, length});
+    });
 }
 
 KMX_EXPORT GetINAInfoKmx(const char* params, char* buffer, std::uint32_t size,
                          std::uint32_t* length) {
-    return exportFrame([&] { return kmx::getInaInfo(ownModule, params, buffer, size, length); });
+    return exportFrame([&] { return kmx::getInaInfo(ownModule, params, {buffer, size, length}); });
 }
 
 KMX_EXPORT VerifyPrinterConnectedKmx(const char* params) {
@@ -24,14 +25,16 @@ KMX_EXPORT VerifyPrinterConnectedKmx(const char* params) {
 
 KMX_EXPORT GetWirelessMedallionStateKmx(const char* params, char* buffer, std::uint32_t size,
                                         std::uint32_t* length) {
-    return exportFrame(
-        [&] { return kmx::getWirelessMedallionState(ownModule, params, buffer, size, length); });
+    return exportFrame([&] {
+        return kmx::getWirelessMedallionState(ownModule, params, {buffer, size, length});
+    });
 }
 
 KMX_EXPORT GetDeviceFriendlyNameKmx(const char* params, char* buffer, std::uint32_t size,
                                     std::uint32_t* length) {
-    return exportFrame(
-        [&] { return kmx::getDeviceFriendlyName(ownModule, params, buffer, size, length); });
+    return exportFrame([&] {
+        return kmx::getDeviceFriendlyName(ownModule, params, {buffer, size, length});
+    });
 }
 
 KMX_EXPORT SetDeviceFriendlyNameKmx(const char* params) {

@@ -7,7 +7,7 @@ using kmx::exportFrame;
 using kmx::ownModule;
 
 KMX_EXPORT GetScannerHostInfoKmx(char* buffer, std::uint32_t size, std::uint32_t* length) {
-    return exportFrame([&] { return kmx::getScannerHostInfo(ownModule, buffer, size, length); });
+    return exportFrame([&] { return kmx::getScannerHostInfo(ownModule, {buffer, size, length}); });
 }
 
 KMX_EXPORT SetScannerHostInfoKmx(const char* params) {

@@ -34,6 +34,10 @@ KmxClient::KmxClient(HMODULE ownModule, const std::string& serverName, int keepL
 KmxClient::KmxClient(const std::string& libraryPath, const std::string& serverName, int keepLoaded)
     : serverName(serverName), libraryPath(libraryPath), keepLoaded(keepLoaded) {}
 
+KmxClient KmxClient::forLocalComputer(HMODULE ownModule) {
+    return KmxClient(ownModule, std::string(), 0);
+}
+
 KmxClient::~KmxClient() {
     Lock lock(libraryLock);
     unloadLibrary();
@@ -277,40 +281,40 @@ int KmxClient::libraryCall(const char* function, A... args) {
 
 // --- the table's generated operations ----------------------------------------------------------
 
-#define KMX_DEFINE_S(method, function, n, closer)  \
-    int KmxClient::method(KMX_ARGS_##n) {          \
-        return plainCall(#function KMX_NAMES_##n); \
+#define KMX_DEFINE_CLIENT(method, function, n, closer) \
+    int KmxClient::method(KMX_ARGS_##n) {              \
+        return plainCall(#function KMX_NAMES_##n);     \
     }
-#define KMX_DEFINE_SI(method, function, n, closer) \
-    int KmxClient::method(Arg KMX_MORE_ARGS_##n) { \
-        return plainCall(#function KMX_NAMES_##n); \
+#define KMX_DEFINE_CLIENT_IGNORING_FIRST(method, function, n, closer) \
+    int KmxClient::method(Arg KMX_MORE_ARGS_##n) {                    \
+        return plainCall(#function KMX_NAMES_##n);                    \
     }
-#define KMX_DEFINE_L(method, function, n, closer)    \
-    int KmxClient::method(KMX_ARGS_##n) {            \
-        return libraryCall(#function KMX_NAMES_##n); \
+#define KMX_DEFINE_LIBRARY(method, function, n, closer) \
+    int KmxClient::method(KMX_ARGS_##n) {               \
+        return libraryCall(#function KMX_NAMES_##n);    \
     }
-#define KMX_DEFINE_O(method, function, n, closer) \
-    int KmxClient::method(int deviceId) {         \
-        return openCall(#function, deviceId);     \
+#define KMX_DEFINE_OPEN(method, function, n, closer) \
+    int KmxClient::method(int deviceId) {            \
+        return openCall(#function, deviceId);        \
     }
-#define KMX_DEFINE_C(method, function, n, closer) \
-    int KmxClient::method(int deviceId) {         \
-        return closeCall(#function, deviceId);    \
+#define KMX_DEFINE_CLOSE(method, function, n, closer) \
+    int KmxClient::method(int deviceId) {             \
+        return closeCall(#function, deviceId);        \
     }
-#define KMX_DEFINE_H(method, function, n, closer)             \
+#define KMX_DEFINE_DEVICE(method, function, n, closer)        \
     int KmxClient::method(int deviceId KMX_MORE_ARGS_##n) {   \
         return handleCall(#function, deviceId KMX_NAMES_##n); \
     }
-#define KMX_DEFINE_HJ(method, function, n, closer)                             \
+#define KMX_DEFINE_JOB(method, function, n, closer)                            \
     int KmxClient::method(int deviceId KMX_MORE_ARGS_##n) {                    \
         return jobCall(#function, &KmxClient::closer, deviceId KMX_NAMES_##n); \
     }
 // Written by hand below.
-#define KMX_DEFINE_SX(method, function, n, closer)
-#define KMX_DEFINE_UX(method, function, n, closer)
-#define KMX_DEFINE_HX(method, function, n, closer)
-#define KMX_DEFINE_IX(method, function, n, closer)
-#define KMX_DEFINE_X0(method, function, n, closer)
+#define KMX_DEFINE_HAND_REGISTER(method, function, n, closer)
+#define KMX_DEFINE_HAND_UNREGISTER(method, function, n, closer)
+#define KMX_DEFINE_HAND_DEVICE(method, function, n, closer)
+#define KMX_DEFINE_HAND_INSTALL(method, function, n, closer)
+#define KMX_DEFINE_NO_FUNCTION(method, function, n, closer)
 #define KMX_DEFINE(kind, method, function, n, closer) KMX_DEFINE_##kind(method, function, n, closer)
 KMX_CLIENT_OPERATIONS(KMX_DEFINE)
 #undef KMX_DEFINE
@@ -410,7 +414,7 @@ namespace {
 
 int lookupDevice(HMODULE ownModule, int (KmxClient::*enumerate)(KmxClient::Arg, KmxClient::Arg),
                  const std::string& port, int* deviceId) {
-    KmxClient client(ownModule, "", 0);
+    KmxClient client = KmxClient::forLocalComputer(ownModule);
     int result = (client.*enumerate)(port.c_str(), deviceId);
     if (result != 0) {
         client.discovery("ALL_TRANSPORT", "");

@@ -39,24 +39,28 @@ public:
     KmxClient(HMODULE ownModule, const std::string& serverName, int keepLoaded);
     // For a client library of a given file name rather than one derived from a module.
     KmxClient(const std::string& libraryPath, const std::string& serverName, int keepLoaded);
+    // The client every export uses: the client library derived from `ownModule`, on this
+    // computer, unloaded again after its last user.
+    static KmxClient forLocalComputer(HMODULE ownModule);
     KmxClient(const KmxClient&) = delete;
     KmxClient& operator=(const KmxClient&) = delete;
 
     // Unloads the library whatever the counts; devices still open are not closed.
     virtual ~KmxClient();
 
-#define KMX_DECLARE_S(method, n) virtual int method(KMX_ARGS_##n);
-#define KMX_DECLARE_L KMX_DECLARE_S
-#define KMX_DECLARE_SX KMX_DECLARE_S
-#define KMX_DECLARE_SI(method, n) virtual int method(Arg ignored KMX_MORE_ARGS_##n);
-#define KMX_DECLARE_O(method, n) virtual int method(int deviceId);
-#define KMX_DECLARE_C KMX_DECLARE_O
-#define KMX_DECLARE_H(method, n) virtual int method(int deviceId KMX_MORE_ARGS_##n);
-#define KMX_DECLARE_HJ KMX_DECLARE_H
-#define KMX_DECLARE_HX KMX_DECLARE_H
-#define KMX_DECLARE_UX(method, n) virtual int method();
-#define KMX_DECLARE_IX KMX_DECLARE_UX
-#define KMX_DECLARE_X0 KMX_DECLARE_UX
+#define KMX_DECLARE_CLIENT(method, n) virtual int method(KMX_ARGS_##n);
+#define KMX_DECLARE_LIBRARY KMX_DECLARE_CLIENT
+#define KMX_DECLARE_HAND_REGISTER KMX_DECLARE_CLIENT
+#define KMX_DECLARE_CLIENT_IGNORING_FIRST(method, n) \
+    virtual int method(Arg ignored KMX_MORE_ARGS_##n);
+#define KMX_DECLARE_OPEN(method, n) virtual int method(int deviceId);
+#define KMX_DECLARE_CLOSE KMX_DECLARE_OPEN
+#define KMX_DECLARE_DEVICE(method, n) virtual int method(int deviceId KMX_MORE_ARGS_##n);
+#define KMX_DECLARE_JOB KMX_DECLARE_DEVICE
+#define KMX_DECLARE_HAND_DEVICE KMX_DECLARE_DEVICE
+#define KMX_DECLARE_HAND_UNREGISTER(method, n) virtual int method();
+#define KMX_DECLARE_HAND_INSTALL KMX_DECLARE_HAND_UNREGISTER
+#define KMX_DECLARE_NO_FUNCTION KMX_DECLARE_HAND_UNREGISTER
 #define KMX_DECLARE(kind, method, function, n, closer) KMX_DECLARE_##kind(method, n)
     KMX_CLIENT_OPERATIONS(KMX_DECLARE)
 #undef KMX_DECLARE

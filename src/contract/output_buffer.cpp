@@ -13,17 +13,30 @@ bool lengthInsideBuffer(const void* buffer, std::uint32_t size, const std::uint3
     return at < start + size && start < at + sizeof *length;
 }
 
-int copyBytesOut(const void* bytes, std::uint32_t count, void* buffer, std::uint32_t size,
-                 std::uint32_t* length) {
+int OutputBuffer::check() const {
+    return !buffer || !length || lengthInsideBuffer(buffer, size, length) ? ERROR_INVALID_PARAMETER
+                                                                          : ERROR_SUCCESS;
+}
+
+void OutputBuffer::clear() const {
+    std::memset(buffer, 0, size);
+    *length = 0;
+}
+
+int OutputBuffer::copyBytes(const void* bytes, std::uint32_t count) const {
+    if (size < count) return tooSmall(count);
     *length = count;
-    if (size < count) return ERROR_INSUFFICIENT_BUFFER;
     if (count > 0) std::memcpy(buffer, bytes, count);
     return ERROR_SUCCESS;
 }
 
-int copyTextOut(const std::string& text, char* buffer, std::uint32_t size, std::uint32_t* length) {
-    return copyBytesOut(text.c_str(), static_cast<std::uint32_t>(text.size() + 1), buffer, size,
-                        length);
+int OutputBuffer::copyText(const std::string& text) const {
+    return copyBytes(text.c_str(), static_cast<std::uint32_t>(text.size() + 1));
+}
+
+int OutputBuffer::tooSmall(std::uint32_t needed) const {
+    *length = needed;
+    return ERROR_INSUFFICIENT_BUFFER;
 }
 
 }  // namespace kmx

@@ -3,10 +3,10 @@
 
 #include <windows.h>
 
-#include <cstdint>
 #include <string>
 
 #include "comm/kmx_client.h"
+#include "contract/output_buffer.h"
 
 namespace kmx {
 
@@ -21,36 +21,30 @@ using DeviceLookup = int (*)(HMODULE, const std::string&, int*);
 // otherwise 1796.
 int findDeviceBehind(DeviceLookup lookup, HMODULE ownModule, const std::string& port, int& device);
 
-// The opening of every device query: 87 for a null `params` or a missing or empty "PORTNAME",
-// then the device behind the port (findDeviceBehind's answers).
-int findQueriedDevice(const char* params, DeviceLookup lookup, HMODULE ownModule, int& device);
-
-// The same for the queries that answer into a caller's buffer: 87 for a null pointer; the
-// buffer's `size` bytes and `*length` are zeroed before the port is read.
-int findQueriedDevice(const char* params, void* buffer, std::uint32_t size, std::uint32_t* length,
-                      DeviceLookup lookup, HMODULE ownModule, int& device);
-
-// One device query's hold on its device: finds the device behind the port, makes the query's
-// client and, for queries that need it, opens the device; closes it again on every way out,
-// exceptions included, before the client (and with it the client library) goes.
-class DeviceSession {
+// The device one device query works on, with the client it talks through: found behind the
+// query's port and, for queries that need it, opened; closed again on every way out, exceptions
+// included, before the client (and with it the client library) goes.
+class FoundDevice {
 public:
     using Opener = int (KmxClient::*)(int deviceId);
     // `open` and `close` null: the query needs no open.
-    DeviceSession(HMODULE ownModule, DeviceLookup lookup, Opener open = nullptr,
-                  Opener close = nullptr);
-    ~DeviceSession();
-    DeviceSession(const DeviceSession&) = delete;
-    DeviceSession& operator=(const DeviceSession&) = delete;
+    FoundDevice(HMODULE ownModule, DeviceLookup lookup, Opener open = nullptr,
+                Opener close = nullptr);
+    ~FoundDevice();
+    FoundDevice(const FoundDevice&) = delete;
+    FoundDevice& operator=(const FoundDevice&) = delete;
 
-    // 0 once the device is found (and open); otherwise findQueriedDevice's answer or the open's.
-    int start(const char* params);
-    int start(const char* params, void* buffer, std::uint32_t size, std::uint32_t* length);
+    // 0 once the device is found (and open). Otherwise 87 for a null `params` or a missing or
+    // empty "PORTNAME", then findDeviceBehind's answers, then the open's.
+    int find(const char* params);
+    // The same for the queries that answer into a caller's buffer: first the buffer's check
+    // (87), then its `size` bytes and the length are zeroed, before the port is read.
+    int find(const char* params, const OutputBuffer& out);
     // For a port read already.
-    int startAt(const std::string& port);
+    int findAt(const std::string& port);
 
     KmxClient& client() { return client_; }
-    int device() const { return device_; }
+    int id() const { return id_; }
 
 private:
     int openFound(int found);
@@ -59,7 +53,7 @@ private:
     DeviceLookup lookup_;
     Opener open_, close_;
     KmxClient client_;
-    int device_ = 0;
+    int id_ = 0;
     bool opened_ = false;
 };
 

@@ -1,10 +1,9 @@
 #include "device/device_queries.h"
 
-#include <cstring>
+#include <algorithm>
 #include <limits>
 #include <vector>
 
-#include "contract/output_buffer.h"
 #include "contract/return_codes.h"
 #include "contract/tagged.h"
 #include "device/device_commands.h"
@@ -29,72 +28,63 @@ struct Reply {
     std::uint32_t length = 0;
 };
 
-// One network query of the INA set; a failed or malformed answer leaves its condition false.
+// One network query of the INA set: whether its answer is the shipped one. A failed or
+// malformed answer is not.
 struct NetworkAnswer {
     int result;
-    bool holds;
+    bool shipped;
 };
 
 template <class Judge>
 NetworkAnswer askNetwork(KmxClient& client, int device, const std::uint8_t* command, Judge judge) {
     Reply reply(commands::kNpaReplyBytes);
-    const int result = client.exchangeNpaPrinter(device, command, 9, reply.bytes.data(),
-                                                 reply.capacity(), &reply.length);
+    const int result =
+        client.exchangeNpaPrinter(device, command, commands::kNetworkQueryBytes, reply.bytes.data(),
+                                  reply.capacity(), &reply.length);
     return {result, result == 0 && judge(reply.bytes.data(), reply.length)};
 }
 
 }  // namespace
 
-int getSupportedUnicode(HMODULE ownModule, const char* params, void* buffer, std::uint32_t size,
-                        std::uint32_t* length) {
-    DeviceSession session(ownModule, lookupScanner, &KmxClient::openScanner,
-                          &KmxClient::closeScanner);
-    if (const int refused = session.start(params, buffer, size, length)) return refused;
-    KmxClient& client = session.client();
-    const int device = session.device();
+int getSupportedUnicode(HMODULE ownModule, const char* params, const OutputBuffer& out) {
+    FoundDevice scanner(ownModule, lookupScanner, &KmxClient::openScanner,
+                        &KmxClient::closeScanner);
+    if (const int refused = scanner.find(params, out)) return refused;
     // Room for the header on top of what the caller can take, without wrapping around.
-    const std::uint64_t wanted = std::uint64_t{size} + commands::kUnicodeHeaderBytes;
+    const std::uint64_t wanted = std::uint64_t{out.capacity()} + commands::kUnicodeHeaderBytes;
     const std::uint32_t capacity = static_cast<std::uint32_t>(
         std::min<std::uint64_t>(wanted, std::numeric_limits<std::uint32_t>::max()));
     std::vector<std::uint8_t> reply(capacity);
-    const int result = client.exchangeDataScanner(device, commands::kUnicodeQuery,
-                                                  countOf(commands::kUnicodeQuery), reply.data(),
-                                                  capacity, length);
+    std::uint32_t replyLength = 0;
+    const int result = scanner.client().exchangeDataScanner(scanner.id(), commands::kUnicodeQuery,
+                                                            countOf(commands::kUnicodeQuery),
+                                                            reply.data(), capacity, &replyLength);
 
+    // A reply without meaning copies nothing and leaves the length at the 0 it was cleared to.
     const std::uint32_t header = commands::kUnicodeHeaderBytes;
     if (result == ERROR_INSUFFICIENT_BUFFER) {
         // The room given was the caller's size plus the header, so a claim of more than that
         // is the caller's buffer being too small; anything else is a reply without meaning.
-        if (*length <= capacity) {
-            *length = 0;
-            return ERROR_INVALID_DATA;
-        }
-        *length -= header;  // the payload size needed
-    } else if (result == 0) {
-        if (*length < header) {
-            // A reply without its header carries no payload to report.
-            *length = 0;
-            return ERROR_INVALID_DATA;
-        }
-        const std::uint32_t payload = *length - header;
-        if (payload > size) {
-            // The library claims more than the room it was given: never copy past `size`.
-            *length = payload;
-            return ERROR_INSUFFICIENT_BUFFER;
-        }
-        std::memcpy(buffer, reply.data() + header, payload);
-        *length = payload;
+        if (replyLength <= capacity) return ERROR_INVALID_DATA;
+        return out.tooSmall(replyLength - header);  // the payload size needed
     }
-    return result;
+    if (result != 0) {
+        out.setLength(replyLength);  // as the client library left it
+        return result;
+    }
+    // A reply without its header carries no payload to report.
+    if (replyLength < header) return ERROR_INVALID_DATA;
+    // A library that claims more than the room it was given gets 122 here, and nothing is ever
+    // copied past the caller's size.
+    return out.copyBytes(reply.data() + header, replyLength - header);
 }
 
-int getInaInfo(HMODULE ownModule, const char* params, char* buffer, std::uint32_t size,
-               std::uint32_t* length) {
-    DeviceSession session(ownModule, lookupPrinter, &KmxClient::openPrinter,
-                          &KmxClient::closePrinter);
-    if (const int refused = session.start(params, buffer, size, length)) return refused;
-    KmxClient& client = session.client();
-    const int device = session.device();
+int getInaInfo(HMODULE ownModule, const char* params, const OutputBuffer& out) {
+    FoundDevice printer(ownModule, lookupPrinter, &KmxClient::openPrinter,
+                        &KmxClient::closePrinter);
+    if (const int refused = printer.find(params, out)) return refused;
+    KmxClient& client = printer.client();
+    const int device = printer.id();
     Reply ina(commands::kBidiReplyBytes);
     const int inaResult =
         client.exchangeBidiPrinter(device, commands::kInaQuery, countOf(commands::kInaQuery),
@@ -102,44 +92,44 @@ int getInaInfo(HMODULE ownModule, const char* params, char* buffer, std::uint32_
     if (inaResult != 0 || !commands::inaSupported(ina.bytes.data(), ina.length))
         return clientAnswerCode(inaResult);
 
-    const NetworkAnswer name =
-        askNetwork(client, device, commands::kNetworkQuery1, commands::isPrintServer);
-    const NetworkAnswer address = askNetwork(
-        client, device, commands::kNetworkQuery2,
+    const NetworkAnswer serverName =
+        askNetwork(client, device, commands::kServerNameQuery, commands::isPrintServer);
+    const NetworkAnswer zeroSetting = askNetwork(
+        client, device, commands::kSettingShippedAsZeroQuery,
         [](const std::uint8_t* r, std::uint32_t n) { return commands::bigEndianValueIs(r, n, 0); });
-    const NetworkAnswer mode = askNetwork(
-        client, device, commands::kNetworkQuery3,
+    const NetworkAnswer oneSetting = askNetwork(
+        client, device, commands::kSettingShippedAsOneQuery,
         [](const std::uint8_t* r, std::uint32_t n) { return commands::bigEndianValueIs(r, n, 1); });
 
-    std::string out;
-    setTag(out, "INASUPPORTED", "1");
-    setTag(out, "NETDEFAULTS", name.holds && address.holds && mode.holds ? "1" : "0");
-    int result = copyTextOut(out, buffer, size, length);
-    if (result == 0) result = clientAnswerCode(mode.result);
+    std::string text;
+    setTag(text, "INASUPPORTED", "1");
+    const bool shipped = serverName.shipped && zeroSetting.shipped && oneSetting.shipped;
+    setTag(text, "NETDEFAULTS", shipped ? "1" : "0");
+    int result = out.copyText(text);
+    if (result == 0) result = clientAnswerCode(oneSetting.result);
     return result;
 }
 
 int verifyPrinterConnected(HMODULE ownModule, const char* params) {
-    DeviceSession session(ownModule, lookupPrinter);
-    if (const int refused = session.start(params)) return refused;
+    FoundDevice printer(ownModule, lookupPrinter);
+    if (const int refused = printer.find(params)) return refused;
     std::vector<std::uint8_t> cache(kCacheBytes, 0);
     std::uint32_t cacheLength = 0;
-    return clientAnswerCode(session.client().getCachePrinter(session.device(), cache.data(),
-                                                             kCacheBytes, &cacheLength));
+    return clientAnswerCode(
+        printer.client().getCachePrinter(printer.id(), cache.data(), kCacheBytes, &cacheLength));
 }
 
-int getWirelessMedallionState(HMODULE ownModule, const char* params, char* buffer,
-                              std::uint32_t size, std::uint32_t* length) {
-    DeviceSession session(ownModule, lookupPrinter, &KmxClient::openPrinter,
-                          &KmxClient::closePrinter);
-    if (const int refused = session.start(params, buffer, size, length)) return refused;
+int getWirelessMedallionState(HMODULE ownModule, const char* params, const OutputBuffer& out) {
+    FoundDevice printer(ownModule, lookupPrinter, &KmxClient::openPrinter,
+                        &KmxClient::closePrinter);
+    if (const int refused = printer.find(params, out)) return refused;
     Reply state(commands::kBidiReplyBytes);
-    const int exchanged = session.client().exchangeBidiPrinter(
-        session.device(), commands::kWirelessQuery, countOf(commands::kWirelessQuery), state.bytes.data(),
-        state.capacity(), &state.length);
-    const std::string out =
+    const int exchanged = printer.client().exchangeBidiPrinter(
+        printer.id(), commands::kWirelessQuery, countOf(commands::kWirelessQuery),
+        state.bytes.data(), state.capacity(), &state.length);
+    const std::string text =
         exchanged == 0 ? commands::wirelessStateText(state.bytes.data(), state.length) : "";
-    const int copied = copyTextOut(out, buffer, size, length);
+    const int copied = out.copyText(text);
     return copied != 0 ? copied : clientAnswerCode(exchanged);
 }
 

@@ -4,16 +4,13 @@
 
 #include <windows.h>
 
-#include <cstdint>
+#include "contract/output_buffer.h"
 
 namespace kmx {
 
-int getSupportedUnicode(HMODULE ownModule, const char* params, void* buffer, std::uint32_t size,
-                        std::uint32_t* length);
-int getInaInfo(HMODULE ownModule, const char* params, char* buffer, std::uint32_t size,
-               std::uint32_t* length);
+int getSupportedUnicode(HMODULE ownModule, const char* params, const OutputBuffer& out);
+int getInaInfo(HMODULE ownModule, const char* params, const OutputBuffer& out);
 int verifyPrinterConnected(HMODULE ownModule, const char* params);
-int getWirelessMedallionState(HMODULE ownModule, const char* params, char* buffer,
-                              std::uint32_t size, std::uint32_t* length);
+int getWirelessMedallionState(HMODULE ownModule, const char* params, const OutputBuffer& out);
 
 }  // namespace kmx

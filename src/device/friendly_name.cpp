@@ -3,7 +3,6 @@
 #include <cstring>
 #include <vector>
 
-#include "contract/output_buffer.h"
 #include "contract/return_codes.h"
 #include "contract/tagged.h"
 #include "device/device_port.h"
@@ -21,12 +20,11 @@ constexpr std::uint32_t kMaxNameBytes = 64 * 1024;
 
 }  // namespace
 
-int getDeviceFriendlyName(HMODULE ownModule, const char* params, char* buffer, std::uint32_t size,
-                          std::uint32_t* length) {
-    DeviceSession session(ownModule, lookupPrinter);
-    if (const int refused = session.start(params, buffer, size, length)) return refused;
-    KmxClient& client = session.client();
-    const int device = session.device();
+int getDeviceFriendlyName(HMODULE ownModule, const char* params, const OutputBuffer& out) {
+    FoundDevice printer(ownModule, lookupPrinter);
+    if (const int refused = printer.find(params, out)) return refused;
+    KmxClient& client = printer.client();
+    const int device = printer.id();
 
     // Most names fit the first read. A longer one is read again with the size the library asks
     // for: its 122 is about this library's buffer, never the caller's.
@@ -43,9 +41,9 @@ int getDeviceFriendlyName(HMODULE ownModule, const char* params, char* buffer, s
         if (result == ERROR_INSUFFICIENT_BUFFER) return ERROR_INVALID_DATA;  // it keeps growing
     }
     if (result != 0) return result;
-    std::string out;
-    setTag(out, "MDNSNAME", std::string(reply.data(), strnlen(reply.data(), reply.size())));
-    return copyTextOut(out, buffer, size, length);
+    std::string text;
+    setTag(text, "MDNSNAME", std::string(reply.data(), strnlen(reply.data(), reply.size())));
+    return out.copyText(text);
 }
 
 int setDeviceFriendlyName(HMODULE ownModule, const char* params) {
@@ -53,11 +51,11 @@ int setDeviceFriendlyName(HMODULE ownModule, const char* params) {
     std::string port, name;
     if (!readPortName(params, port)) return ERROR_INVALID_PARAMETER;
     if (!getTag(params, "MDNSNAME", name) || name.empty()) return ERROR_INVALID_PARAMETER;
-    DeviceSession session(ownModule, lookupPrinter);
-    if (const int found = session.startAt(port)) return found;
-    return clientAnswerCode(session.client().setStringPrinter(
-        session.device(), kMdnsNameProperty, name.c_str(),
-        static_cast<std::uint32_t>(name.size() + 1)));
+    FoundDevice printer(ownModule, lookupPrinter);
+    if (const int found = printer.findAt(port)) return found;
+    return clientAnswerCode(
+        printer.client().setStringPrinter(printer.id(), kMdnsNameProperty, name.c_str(),
+                                          static_cast<std::uint32_t>(name.size() + 1)));
 }
 
 }  // namespace kmx

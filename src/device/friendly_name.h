@@ -3,12 +3,11 @@
 
 #include <windows.h>
 
-#include <cstdint>
+#include "contract/output_buffer.h"
 
 namespace kmx {
 
-int getDeviceFriendlyName(HMODULE ownModule, const char* params, char* buffer, std::uint32_t size,
-                          std::uint32_t* length);
+int getDeviceFriendlyName(HMODULE ownModule, const char* params, const OutputBuffer& out);
 int setDeviceFriendlyName(HMODULE ownModule, const char* params);
 
 }  // namespace kmx

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "comm/kmx_client.h"
-#include "contract/output_buffer.h"
 #include "contract/return_codes.h"
 #include "device/device_port.h"
 #include "foundation/exception.h"
@@ -22,13 +21,12 @@ const char kPinValue[] = "DefaultPinNumber";
 
 // The key that holds the record: Shared scope + "Settings".
 std::string recordKeyPath(HMODULE ownModule) {
-    Localize::createInstance(ownModule);
-    return Localize::getInstance()->getScopeKey(Shared) + "Settings";
+    return Localize::getInstance(ownModule).getScopeKey(Shared) + "Settings";
 }
 
 // Created when missing.
 RegistryKey64 openRecordKey(const std::string& keyPath) {
-    return RegistryKey64(keyPath, true, HKEY_LOCAL_MACHINE, kKeyWriteAccess);
+    return RegistryKey64::openOrCreate(keyPath, HKEY_LOCAL_MACHINE, kKeyWriteAccess);
 }
 
 std::string configuredPin(RegistryKey64& key) {
@@ -131,9 +129,8 @@ private:
 
 }  // namespace
 
-int getScannerHostInfo(HMODULE ownModule, char* buffer, std::uint32_t size, std::uint32_t* length) {
-    if (!buffer || !length || lengthInsideBuffer(buffer, size, length))
-        return ERROR_INVALID_PARAMETER;
+int getScannerHostInfo(HMODULE ownModule, const OutputBuffer& out) {
+    if (const int refused = out.check()) return refused;
     const std::string keyPath = recordKeyPath(ownModule);
     RegistryKey64 key = openRecordKey(keyPath);
     std::string record;
@@ -148,7 +145,7 @@ int getScannerHostInfo(HMODULE ownModule, char* buffer, std::uint32_t size, std:
             key.setValue(kRecordValue, record);
         }
     }
-    return copyTextOut(record, buffer, size, length);
+    return out.copyText(record);
 }
 
 int setScannerHostInfo(HMODULE ownModule, const char* params) {
@@ -160,7 +157,7 @@ int setScannerHostInfo(HMODULE ownModule, const char* params) {
     RegistryKey64 key = openRecordKey(keyPath);
     RecordRollback rollback(keyPath, key, record);
 
-    KmxClient client(ownModule, "", 0);
+    KmxClient client = KmxClient::forLocalComputer(ownModule);
     if (!port.empty()) {
         int device = 0;
         const int found = findDeviceBehind(lookupHid, ownModule, port, device);
@@ -175,7 +172,7 @@ int setScannerHostInfo(HMODULE ownModule, const char* params) {
     }
 
     std::string transport;
-    Settings().getNetworkTransport(transport);
+    Settings(ownModule).getNetworkTransport(transport);
     std::vector<int> devices;
     const int enumerated = enumerateHids(client, transport, devices);
     // Without a list of scanners, "no scanner refused it" would be a guess.

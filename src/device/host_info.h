@@ -5,14 +5,14 @@
 
 #include <windows.h>
 
-#include <cstdint>
 #include <string>
 
+#include "contract/output_buffer.h"
 #include "device/host_info_record.h"
 
 namespace kmx {
 
-int getScannerHostInfo(HMODULE ownModule, char* buffer, std::uint32_t size, std::uint32_t* length);
+int getScannerHostInfo(HMODULE ownModule, const OutputBuffer& out);
 int setScannerHostInfo(HMODULE ownModule, const char* params);
 
 }  // namespace kmx

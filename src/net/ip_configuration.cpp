@@ -117,19 +117,19 @@ HostLookup lookUpLocalHost() {
 
 // ---- the IPv4 queries ----
 
-AddressCount HostIPv4Configuration::getAddressCount() {
+AddressCount IPConfigurationProxy::getAddressCount() {
     lookup = lookUpLocalHost();
     return static_cast<AddressCount>(lookup.addresses.size());
 }
 
-bool HostIPv4Configuration::getAddress(AddressIndex index, std::uint32_t& address) {
+bool IPConfigurationProxy::getAddress(AddressIndex index, std::uint32_t& address) {
     const AddressCount count = getAddressCount();
     if (index < 0 || index >= count) return false;
     address = lookup.addresses[static_cast<std::size_t>(index)];
     return true;
 }
 
-bool HostIPv4Configuration::getSubnetMask(AddressIndex index, std::uint32_t& mask) {
+bool IPConfigurationProxy::getSubnetMask(AddressIndex index, std::uint32_t& mask) {
     mask = 0;
     return guarded([&] {
         std::uint32_t address = 0;
@@ -142,36 +142,36 @@ bool HostIPv4Configuration::getSubnetMask(AddressIndex index, std::uint32_t& mas
     });
 }
 
-bool HostIPv4Configuration::getNetwork(AddressIndex index, std::uint32_t& network) {
+bool IPConfigurationProxy::getNetwork(AddressIndex index, std::uint32_t& network) {
     std::uint32_t address = 0, mask = 0;
     if (!getAddress(index, address) || !getSubnetMask(index, mask)) return false;
     network = address & mask;
     return true;
 }
 
-bool HostIPv4Configuration::getNetworkText(AddressIndex index, std::string& text) {
+bool IPConfigurationProxy::getNetworkText(AddressIndex index, std::string& text) {
     return asDottedText([&](std::uint32_t& value) { return getNetwork(index, value); }, text);
 }
 
-bool HostIPv4Configuration::getBroadcast(AddressIndex index, std::uint32_t& broadcast) {
+bool IPConfigurationProxy::getBroadcast(AddressIndex index, std::uint32_t& broadcast) {
     std::uint32_t mask = 0, network = 0;
     if (!getSubnetMask(index, mask) || !getNetwork(index, network)) return false;
     broadcast = ~mask | network;
     return true;
 }
 
-bool HostIPv4Configuration::getBroadcastText(AddressIndex index, std::string& text) {
+bool IPConfigurationProxy::getBroadcastText(AddressIndex index, std::string& text) {
     return asDottedText([&](std::uint32_t& value) { return getBroadcast(index, value); }, text);
 }
 
-bool HostIPv4Configuration::isLocalAddress(std::uint32_t address) {
+bool IPConfigurationProxy::isLocalAddress(std::uint32_t address) {
     getAddressCount();
     for (std::uint32_t local : lookup.addresses)
         if (local == address) return true;
     return false;
 }
 
-bool HostIPv4Configuration::getRouteIndex(std::uint32_t destination, AddressIndex& index) {
+bool IPConfigurationProxy::getRouteIndex(std::uint32_t destination, AddressIndex& index) {
     return guarded([&] {
         SocketAddress target(destination, 0);
         UdpSocket socket(target);
@@ -191,7 +191,7 @@ bool HostIPv4Configuration::getRouteIndex(std::uint32_t destination, AddressInde
     });
 }
 
-bool HostIPv4Configuration::getInterfaceAddresses(std::uint32_t address, TextList& list) {
+bool IPConfigurationProxy::getInterfaceAddresses(std::uint32_t address, TextList& list) {
     return guarded([&] {
         UdpSocket socket(SocketAddress(address, 0));
         std::vector<INTERFACE_INFO> entries;
@@ -204,7 +204,7 @@ bool HostIPv4Configuration::getInterfaceAddresses(std::uint32_t address, TextLis
     });
 }
 
-std::uint32_t HostIPv4Configuration::getHostMask(std::uint32_t address) {
+std::uint32_t IPConfigurationProxy::getHostMask(std::uint32_t address) {
     std::uint32_t result = 0;
     const AddressCount count = getAddressCount();
     for (AddressIndex i = 0; i < static_cast<AddressIndex>(count); ++i) {
@@ -216,7 +216,7 @@ std::uint32_t HostIPv4Configuration::getHostMask(std::uint32_t address) {
     return result;
 }
 
-bool HostIPv4Configuration::getLocalSubnets(std::string& text) {
+bool IPConfigurationProxy::getLocalSubnets(std::string& text) {
     std::string joined;
     const AddressCount count = getAddressCount();
     for (AddressIndex i = 0; i < static_cast<AddressIndex>(count); ++i) {

@@ -39,60 +39,46 @@ struct HostLookup {
 // IPv4. Lets IpLibrary's set-up failure propagate.
 HostLookup lookUpLocalHost();
 
+// The IPv4 queries are the same on every Windows and answer from a copy of the last host-name
+// lookup; only the queries over address texts and adapters differ between the two
+// configurations, and only those are virtual.
 class IPConfigurationProxy {
 public:
     virtual ~IPConfigurationProxy() = 0;
 
     // The IPv4 addresses of the host-name lookup of the local host; 0 when it fails.
-    virtual AddressCount getAddressCount() = 0;
+    AddressCount getAddressCount();
     virtual AddressCount loadAllAddresses() = 0;
     virtual bool getAddressText(AddressIndex index, std::string& text) = 0;
-    virtual bool getAddress(AddressIndex index, std::uint32_t& address) = 0;
+    bool getAddress(AddressIndex index, std::uint32_t& address);
     virtual AddressCount getAdapterCount() = 0;
     virtual bool getLinkLocalScopeId(const std::string& addressText, unsigned long& scopeId) = 0;
     // `number` counts from 1.
     virtual bool getAdapterAddresses(int number, TextList& list) = 0;
     // The mask of the up interface holding address `index`; false and 0 when there is none.
-    virtual bool getSubnetMask(AddressIndex index, std::uint32_t& mask) = 0;
-    virtual bool getNetworkText(AddressIndex index, std::string& text) = 0;
-    virtual bool getNetwork(AddressIndex index, std::uint32_t& network) = 0;
-    virtual bool getBroadcastText(AddressIndex index, std::string& text) = 0;
-    virtual bool getBroadcast(AddressIndex index, std::uint32_t& broadcast) = 0;
+    bool getSubnetMask(AddressIndex index, std::uint32_t& mask);
+    bool getNetworkText(AddressIndex index, std::string& text);
+    bool getNetwork(AddressIndex index, std::uint32_t& network);
+    bool getBroadcastText(AddressIndex index, std::string& text);
+    bool getBroadcast(AddressIndex index, std::uint32_t& broadcast);
     virtual bool isLocalAddressText(const std::string& text) = 0;
-    virtual bool isLocalAddress(std::uint32_t address) = 0;
+    bool isLocalAddress(std::uint32_t address);
     virtual bool getRouteIndexText(const std::string& destination, AddressIndex& index) = 0;
     // The index of the local address the system routes `destination` through.
-    virtual bool getRouteIndex(std::uint32_t destination, AddressIndex& index) = 0;
+    bool getRouteIndex(std::uint32_t destination, AddressIndex& index);
     virtual bool getInterfaceAddressesText(const std::string& text, TextList& list) = 0;
     // Every interface address but 127.0.0.1, up or down, in the system's order.
-    virtual bool getInterfaceAddresses(std::uint32_t address, TextList& list) = 0;
-    virtual std::uint32_t getHostMask(std::uint32_t address) = 0;
+    bool getInterfaceAddresses(std::uint32_t address, TextList& list);
+    std::uint32_t getHostMask(std::uint32_t address);
     // "network:mask" of every address, joined by ";"; empty (and true) without addresses.
-    virtual bool getLocalSubnets(std::string& text) = 0;
-};
-
-// The IPv4 queries both configurations share, over a copy of the last host-name lookup.
-class HostIPv4Configuration : public IPConfigurationProxy {
-public:
-    AddressCount getAddressCount() override;
-    bool getAddress(AddressIndex index, std::uint32_t& address) override;
-    bool getSubnetMask(AddressIndex index, std::uint32_t& mask) override;
-    bool getNetworkText(AddressIndex index, std::string& text) override;
-    bool getNetwork(AddressIndex index, std::uint32_t& network) override;
-    bool getBroadcastText(AddressIndex index, std::string& text) override;
-    bool getBroadcast(AddressIndex index, std::uint32_t& broadcast) override;
-    bool isLocalAddress(std::uint32_t address) override;
-    bool getRouteIndex(std::uint32_t destination, AddressIndex& index) override;
-    bool getInterfaceAddresses(std::uint32_t address, TextList& list) override;
-    std::uint32_t getHostMask(std::uint32_t address) override;
-    bool getLocalSubnets(std::string& text) override;
+    bool getLocalSubnets(std::string& text);
 
 protected:
     HostLookup lookup;  // the last lookup's answer
 };
 
 // Before Windows XP: IPv4 only.
-class IPConfigurationV4 : public HostIPv4Configuration {
+class IPConfigurationV4 : public IPConfigurationProxy {
 public:
     ~IPConfigurationV4() override = default;
     AddressCount loadAllAddresses() override;
@@ -107,7 +93,7 @@ public:
 
 // Windows XP and later: the IPv4 queries plus a table of every unicast address text (IPv4 and
 // IPv6) of the adapters that are up, rebuilt on every table query.
-class IPConfigurationV4V6 : public HostIPv4Configuration {
+class IPConfigurationV4V6 : public IPConfigurationProxy {
 public:
     ~IPConfigurationV4V6() override = default;
     AddressCount loadAllAddresses() override;

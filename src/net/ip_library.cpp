@@ -46,55 +46,29 @@ void IpLibrary::release() {
     delete state.made.exchange(nullptr, std::memory_order_acq_rel);
 }
 
+// Binds every function of a table of ip_library.h from `library`.
+#define KMX_BIND_ONE(name) bindTo(from, name, #name);
+#define KMX_BIND_ALL(table, library)          \
+    do {                                      \
+        const BasicDllBase& from = (library); \
+        table(KMX_BIND_ONE)                   \
+    } while (0)
+
 IpLibrary::IpLibrary(const OsVersion& os) {
     const bool xpOrLater = os.isXpOrLater();
     sockets.reset(new BasicDll<DllHandler>("ws2_32.dll"));
-    const BasicDllBase& ws = *sockets;
-    bindTo(ws, WSAStartup, "WSAStartup");
-    bindTo(ws, WSACleanup, "WSACleanup");
-    bindTo(ws, WSAGetLastError, "WSAGetLastError");
-    bindTo(ws, WSAIoctl, "WSAIoctl");
-    bindTo(ws, socket, "socket");
-    bindTo(ws, closesocket, "closesocket");
-    bindTo(ws, bind, "bind");
-    bindTo(ws, connect, "connect");
-    bindTo(ws, send, "send");
-    bindTo(ws, sendto, "sendto");
-    bindTo(ws, recv, "recv");
-    bindTo(ws, recvfrom, "recvfrom");
-    bindTo(ws, select, "select");
-    bindTo(ws, ioctlsocket, "ioctlsocket");
-    bindTo(ws, inet_addr, "inet_addr");
-    bindTo(ws, inet_ntoa, "inet_ntoa");
-    bindTo(ws, ntohl, "ntohl");
-    bindTo(ws, ntohs, "ntohs");
-    bindTo(ws, htons, "htons");
-    bindTo(ws, htonl, "htonl");
-    bindTo(ws, getsockname, "getsockname");
-    bindTo(ws, gethostname, "gethostname");
-    bindTo(ws, gethostbyname, "gethostbyname");
-    bindTo(ws, gethostbyaddr, "gethostbyaddr");
-    bindTo(ws, setsockopt, "setsockopt");
-    bindTo(ws, ioctlsocket, "ioctlsocket");
-    bindTo(ws, shutdown, "shutdown");
-    bindTo(ws, listen, "listen");
-    bindTo(ws, accept, "accept");
-    bindTo(ws, WSAAddressToStringA, "WSAAddressToStringA");
-    bindTo(ws, WSAStringToAddressA, "WSAStringToAddressA");
+    KMX_BIND_ALL(KMX_SOCKET_FUNCTIONS, *sockets);
     if (xpOrLater) {
         // Windows 2000's socket library has no protocol-independent name resolution.
-        bindTo(ws, getaddrinfo, "getaddrinfo");
-        bindTo(ws, getnameinfo, "getnameinfo");
-        bindTo(ws, freeaddrinfo, "freeaddrinfo");
+        KMX_BIND_ALL(KMX_NAME_RESOLUTION_FUNCTIONS, *sockets);
         ipHelper.reset(new BasicDll<DllHandler>("iphlpapi.dll"));
-        bindTo(*ipHelper, GetAdaptersAddresses, "GetAdaptersAddresses");
+        KMX_BIND_ALL(KMX_IP_HELPER_FUNCTIONS, *ipHelper);
     }
     // The ICMP functions moved into the IP-helper library with Windows XP.
     if (!ipHelper) icmp.reset(new BasicDll<DllHandler>("Icmp.dll"));
-    const BasicDllBase& echo = ipHelper ? *ipHelper : *icmp;
-    bindTo(echo, IcmpCreateFile, "IcmpCreateFile");
-    bindTo(echo, IcmpCloseHandle, "IcmpCloseHandle");
-    bindTo(echo, IcmpSendEcho, "IcmpSendEcho");
+    KMX_BIND_ALL(KMX_ICMP_FUNCTIONS, ipHelper ? *ipHelper : *icmp);
+#undef KMX_BIND_ALL
+#undef KMX_BIND_ONE
 
     WSADATA data = {};
     const int startup = WSAStartup(kSocketsVersion2, &data);

@@ -8,6 +8,23 @@
 #include "export/common/basicdll.h"
 #include "net/winsock.h"
 
+// The functions bound, one table per library (or per set bound only on some Windows versions),
+// each name written once: the table gives both the member and the name it is bound by.
+// clang-format off
+#define KMX_SOCKET_FUNCTIONS(X)                                                        \
+    X(WSAStartup) X(WSACleanup) X(WSAGetLastError) X(WSAIoctl) X(socket) X(closesocket) \
+    X(bind) X(connect) X(send) X(sendto) X(recv) X(recvfrom) X(select) X(ioctlsocket)   \
+    X(inet_addr) X(inet_ntoa) X(ntohl) X(ntohs) X(htons) X(htonl) X(getsockname)        \
+    X(gethostname) X(gethostbyname) X(gethostbyaddr) X(setsockopt) X(shutdown)         \
+    X(listen) X(accept) X(WSAAddressToStringA) X(WSAStringToAddressA)
+// In the socket library from Windows XP on.
+#define KMX_NAME_RESOLUTION_FUNCTIONS(X) X(getaddrinfo) X(getnameinfo) X(freeaddrinfo)
+// In the IP-helper library, bound from Windows XP on.
+#define KMX_IP_HELPER_FUNCTIONS(X) X(GetAdaptersAddresses)
+// In the IP-helper library from Windows XP on, in Icmp.dll before.
+#define KMX_ICMP_FUNCTIONS(X) X(IcmpCreateFile) X(IcmpCloseHandle) X(IcmpSendEcho)
+// clang-format on
+
 namespace kmx {
 
 class OsVersion;
@@ -33,43 +50,12 @@ public:
 
     // The bound functions, called with the platform's arguments and results unchanged. Those
     // not bound for this Windows are null.
-    decltype(&::WSAStartup) WSAStartup = nullptr;
-    decltype(&::WSACleanup) WSACleanup = nullptr;
-    decltype(&::WSAGetLastError) WSAGetLastError = nullptr;
-    decltype(&::WSAIoctl) WSAIoctl = nullptr;
-    decltype(&::socket) socket = nullptr;
-    decltype(&::closesocket) closesocket = nullptr;
-    decltype(&::bind) bind = nullptr;
-    decltype(&::connect) connect = nullptr;
-    decltype(&::send) send = nullptr;
-    decltype(&::sendto) sendto = nullptr;
-    decltype(&::recv) recv = nullptr;
-    decltype(&::recvfrom) recvfrom = nullptr;
-    decltype(&::select) select = nullptr;
-    decltype(&::ioctlsocket) ioctlsocket = nullptr;
-    decltype(&::inet_addr) inet_addr = nullptr;
-    decltype(&::inet_ntoa) inet_ntoa = nullptr;
-    decltype(&::ntohl) ntohl = nullptr;
-    decltype(&::ntohs) ntohs = nullptr;
-    decltype(&::htons) htons = nullptr;
-    decltype(&::htonl) htonl = nullptr;
-    decltype(&::getsockname) getsockname = nullptr;
-    decltype(&::gethostname) gethostname = nullptr;
-    decltype(&::gethostbyname) gethostbyname = nullptr;
-    decltype(&::gethostbyaddr) gethostbyaddr = nullptr;
-    decltype(&::setsockopt) setsockopt = nullptr;
-    decltype(&::shutdown) shutdown = nullptr;
-    decltype(&::listen) listen = nullptr;
-    decltype(&::accept) accept = nullptr;
-    decltype(&::getaddrinfo) getaddrinfo = nullptr;
-    decltype(&::getnameinfo) getnameinfo = nullptr;
-    decltype(&::WSAAddressToStringA) WSAAddressToStringA = nullptr;
-    decltype(&::WSAStringToAddressA) WSAStringToAddressA = nullptr;
-    decltype(&::freeaddrinfo) freeaddrinfo = nullptr;
-    decltype(&::GetAdaptersAddresses) GetAdaptersAddresses = nullptr;
-    decltype(&::IcmpCreateFile) IcmpCreateFile = nullptr;
-    decltype(&::IcmpCloseHandle) IcmpCloseHandle = nullptr;
-    decltype(&::IcmpSendEcho) IcmpSendEcho = nullptr;
+#define KMX_BOUND_SLOT(name) decltype(&::name) name = nullptr;
+    KMX_SOCKET_FUNCTIONS(KMX_BOUND_SLOT)
+    KMX_NAME_RESOLUTION_FUNCTIONS(KMX_BOUND_SLOT)
+    KMX_IP_HELPER_FUNCTIONS(KMX_BOUND_SLOT)
+    KMX_ICMP_FUNCTIONS(KMX_BOUND_SLOT)
+#undef KMX_BOUND_SLOT
 
     // Which libraries this instance binds; null where it binds none.
     const BasicDll<DllHandler>* socketLibrary() const { return sockets.get(); }

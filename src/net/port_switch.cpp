@@ -144,8 +144,7 @@ int switchAllPrintObjectPorts(HMODULE ownModule, const char* params) {
     if (!getSoleTag(params, "IPADDRESS", address) || !getSoleTag(params, "NETMASK", mask))
         return ERROR_INVALID_PARAMETER;
     if (!address.empty() && !mask.empty()) {
-        Localize::createInstance(ownModule);
-        appendRemoteSubnets(subnetEntry(address, mask));
+        appendRemoteSubnets(ownModule, subnetEntry(address, mask));
     }
 
     std::string oldPort, newPort;

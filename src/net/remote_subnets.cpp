@@ -25,10 +25,9 @@ int registerRemoteSubnets(HMODULE ownModule, const char* params) {
     const std::string added = normaliseSubnetList(
         list, [&](const std::string& address) { return defaultSubnetMask(address, routes); });
 
-    Localize::createInstance(ownModule);
-    appendRemoteSubnets(added);
+    appendRemoteSubnets(ownModule, added);
 
-    KmxClient client(ownModule, "", 0);
+    KmxClient client = KmxClient::forLocalComputer(ownModule);
     return clientAnswerCode(client.discovery("NETWORK_TRANSPORT", ""));
 }
 

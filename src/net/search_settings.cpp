@@ -14,10 +14,10 @@ const char kSearchKey[] = "Vlp3\\Settings\\Ruz";
 const char kSearchValue[] = "Search1";
 }  // namespace
 
-void appendRemoteSubnets(const std::string& entries) {
-    const std::string keyPath = Localize::getInstance()->getScopeKey(Shared) + kSearchKey;
+void appendRemoteSubnets(HMODULE ownModule, const std::string& entries) {
+    const std::string keyPath = Localize::getInstance(ownModule).getScopeKey(Shared) + kSearchKey;
     RecordLock lock(keyPath, kSearchValue);
-    RegistryKey64 key(keyPath, true, HKEY_LOCAL_MACHINE, kKeyWriteAccess);
+    RegistryKey64 key = RegistryKey64::openOrCreate(keyPath, HKEY_LOCAL_MACHINE, kKeyWriteAccess);
     std::string stored;
     const bool exists = key.getValue(kSearchValue, stored);
     std::string merged;

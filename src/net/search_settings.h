@@ -4,6 +4,8 @@
 // registering at the same time in other threads or processes lose none of each other's entries.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 
 namespace kmx {
@@ -12,8 +14,8 @@ namespace kmx {
 // ("<LocalSubnets>1</LocalSubnets>" and the entries) when either is missing. A value that exists
 // but cannot be read is never replaced: it raises Win32Exception with the registry's code (13 for
 // a value that is not a string, and for one whose RemoteSubnets cannot be read as tagged text),
-// as do a key that cannot be opened or created and a failed write. Needs
-// Localize::createInstance first.
-void appendRemoteSubnets(const std::string& entries);
+// as do a key that cannot be opened or created and a failed write. The Shared scope is the one
+// the Localize instance names (made from `ownModule` if it is not yet).
+void appendRemoteSubnets(HMODULE ownModule, const std::string& entries);
 
 }  // namespace kmx

@@ -34,7 +34,8 @@ bool BasicSettings64::readOrWriteDefault(Read&& read, const std::string& subKey,
     if (!storeExists()) return false;
     if (read()) return true;
     return answering([&] {
-        RegistryKey64 key(keyPath(scope) + subKey, true, root, kKeyWriteAccess);
+        RegistryKey64 key =
+            RegistryKey64::openOrCreate(keyPath(scope) + subKey, root, kKeyWriteAccess);
         writeDefault(key);
         return true;
     });
@@ -50,7 +51,7 @@ std::string BasicSettings64::keyPath(int scope) {
 
 bool BasicSettings64::storeExists() {
     try {
-        RegistryKey64 key(basePath, false, root, KEY_READ);
+        RegistryKey64 key = RegistryKey64::openExisting(basePath, root, KEY_READ);
         return true;
     } catch (const Win32Exception&) {
         return false;
@@ -60,7 +61,7 @@ bool BasicSettings64::storeExists() {
 bool BasicSettings64::getBinary(const std::string& subKey, const std::string& valueName, Data& out,
                                 int scope) {
     return answering([&] {
-        RegistryKey64 key(keyPath(scope) + subKey, false, root, KEY_READ);
+        RegistryKey64 key = RegistryKey64::openExisting(keyPath(scope) + subKey, root, KEY_READ);
         std::vector<std::uint8_t> stored;
         if (!key.getValue(valueName, stored)) return false;
         out.clear();
@@ -72,7 +73,7 @@ bool BasicSettings64::getBinary(const std::string& subKey, const std::string& va
 bool BasicSettings64::getULong(const std::string& subKey, const std::string& valueName,
                                unsigned long& out, int scope) {
     return answering([&] {
-        RegistryKey64 key(keyPath(scope) + subKey, false, root, KEY_READ);
+        RegistryKey64 key = RegistryKey64::openExisting(keyPath(scope) + subKey, root, KEY_READ);
         return key.getValue(valueName, out);
     });
 }
@@ -80,7 +81,7 @@ bool BasicSettings64::getULong(const std::string& subKey, const std::string& val
 bool BasicSettings64::getString(const std::string& subKey, const std::string& valueName,
                                 std::string& out, int scope) {
     return answering([&] {
-        RegistryKey64 key(keyPath(scope) + subKey, false, root, KEY_READ);
+        RegistryKey64 key = RegistryKey64::openExisting(keyPath(scope) + subKey, root, KEY_READ);
         return key.getValue(valueName, out);
     });
 }
@@ -121,7 +122,8 @@ bool BasicSettings64::getStringOrDefault(const std::string& subKey, const std::s
 bool BasicSettings64::setString(const std::string& subKey, const std::string& valueName,
                                 const std::string& value, int scope) {
     return answering([&] {
-        RegistryKey64 key(keyPath(scope) + subKey, true, root, kKeyWriteAccess);
+        RegistryKey64 key =
+            RegistryKey64::openOrCreate(keyPath(scope) + subKey, root, kKeyWriteAccess);
         key.setValue(valueName, value);
         return true;
     });
@@ -130,7 +132,8 @@ bool BasicSettings64::setString(const std::string& subKey, const std::string& va
 bool BasicSettings64::setULong(const std::string& subKey, const std::string& valueName,
                                unsigned long value, int scope) {
     return answering([&] {
-        RegistryKey64 key(keyPath(scope) + subKey, true, root, kKeyWriteAccess);
+        RegistryKey64 key =
+            RegistryKey64::openOrCreate(keyPath(scope) + subKey, root, kKeyWriteAccess);
         key.setValue(valueName, value);
         return true;
     });
@@ -140,7 +143,7 @@ bool BasicSettings64::getValueNames(const std::string& subKey, std::vector<std::
                                     int scope) {
     if (subKey.empty()) return false;
     return answering([&] {
-        RegistryKey64 key(keyPath(scope) + subKey, false, root, KEY_READ);
+        RegistryKey64 key = RegistryKey64::openExisting(keyPath(scope) + subKey, root, KEY_READ);
         key.getValueNames(out);
         return true;
     });
@@ -148,7 +151,9 @@ bool BasicSettings64::getValueNames(const std::string& subKey, std::vector<std::
 
 bool BasicSettings64::deleteKey(const std::string& subKey, int scope) {
     const std::string path = keyPath(scope) + subKey;
-    { RegistryKey64 key(path, false, root, kKeyWriteAccess); }  // a missing key raises here
+    {
+        RegistryKey64 key = RegistryKey64::openExisting(path, root, kKeyWriteAccess);
+    }  // a missing key raises here
     RegistryKey64::recurseDeleteKey(path, RootKey{root});
     return true;
 }
@@ -156,7 +161,8 @@ bool BasicSettings64::deleteKey(const std::string& subKey, int scope) {
 int BasicSettings64::deleteValue(const std::string& subKey, const std::string& valueName,
                                  int scope) {
     try {
-        RegistryKey64 key(keyPath(scope) + subKey, false, root, kKeyWriteAccess);
+        RegistryKey64 key =
+            RegistryKey64::openExisting(keyPath(scope) + subKey, root, kKeyWriteAccess);
         key.deleteValue(valueName);
         return ERROR_SUCCESS;
     } catch (const Win32Exception& e) {
@@ -170,7 +176,8 @@ bool BasicSettings64::deleteStore() {
     RegistryKey64::recurseDeleteKey(basePath + "Local\\" + localId, RootKey{root});
     std::vector<std::string> others;
     {
-        RegistryKey64 local(basePath + "Local\\", false, root, kKeyWriteAccess);
+        RegistryKey64 local =
+            RegistryKey64::openExisting(basePath + "Local\\", root, kKeyWriteAccess);
         local.getChildrenNames(others, 100);
     }
     if (!others.empty()) return false;  // other programs still use the store

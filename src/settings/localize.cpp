@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cstring>
-#include <stdexcept>
 
 #include "foundation/ascii.h"
 #include "foundation/exception.h"
@@ -98,24 +97,16 @@ int IsLaserFamily(HMODULE module) {
     return 0;
 }
 
-void Localize::createInstance(HMODULE module) {
-    if (instance.load()) return;
+const Localize& Localize::getInstance(HMODULE module) {
+    if (const Localize* made = instance.load()) return *made;
     Lock lock(creationLock());
-    if (instance.load()) return;
-    instance.store(new Localize(module));
+    if (!instance.load()) instance.store(new Localize(module));
+    return *instance.load();
 }
 
 void Localize::release() {
     Lock lock(creationLock());
     delete instance.exchange(nullptr);
-}
-
-Localize* Localize::getInstance() {
-    Localize* made = instance.load();
-    if (!made)
-        throw std::logic_error(
-            "You must call Localize::createInstance() before calling getInstance()");
-    return made;
 }
 
 Localize::Localize(HMODULE module) : module(module) {

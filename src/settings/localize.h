@@ -23,12 +23,11 @@ int IsLaserFamily(HMODULE module);
 // library is unloaded.
 class Localize {
 public:
-    // Creates the instance the first time; later calls (any module) do nothing. Raises
-    // Win32Exception (code 0) when the module's file name cannot be read.
-    static void createInstance(HMODULE module);
-    // Raises std::logic_error (not of the Exception family) before createInstance.
-    static Localize* getInstance();
-    // Frees the instance; the next createInstance makes it again. Only while nothing uses it.
+    // The instance, made by the first call from `module`; later calls (any module) get that one.
+    // Raises Win32Exception (code 0) when the module's file name cannot be read, and stores
+    // nothing, so that the next call tries again.
+    static const Localize& getInstance(HMODULE module);
+    // Frees the instance; the next getInstance makes it again. Only while nothing uses it.
     static void release();
 
     std::string getLocalId() const { return localId; }

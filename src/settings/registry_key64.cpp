@@ -102,6 +102,14 @@ bool isSoftware(const std::string& name) {
 
 }  // namespace
 
+RegistryKey64 RegistryKey64::openExisting(const std::string& path, HKEY root, REGSAM access) {
+    return RegistryKey64(path, false, root, access);
+}
+
+RegistryKey64 RegistryKey64::openOrCreate(const std::string& path, HKEY root, REGSAM access) {
+    return RegistryKey64(path, true, root, access);
+}
+
 RegistryKey64::RegistryKey64(const std::string& path, bool create, HKEY root, REGSAM access) {
     setAccess(access);
     open(path, create, root);

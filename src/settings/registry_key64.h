@@ -26,10 +26,12 @@ struct RootKey {
 
 class RegistryKey64 {
 public:
-    // Opens `path` below `root`, creating it and its missing parents when `create` allows;
+    // Opens `path` below `root`; raises when it does not exist or cannot be opened.
+    static RegistryKey64 openExisting(const std::string& path, HKEY root, REGSAM access);
+    // Opens `path` below `root`, creating it and its missing parents when they do not exist;
     // created keys give Everyone use of them, inherited by keys created below. Raises when the
     // key can be neither opened nor created; then nothing is left open.
-    RegistryKey64(const std::string& path, bool create, HKEY root, REGSAM access);
+    static RegistryKey64 openOrCreate(const std::string& path, HKEY root, REGSAM access);
     virtual ~RegistryKey64() = default;
     RegistryKey64(const RegistryKey64&) = delete;
     RegistryKey64& operator=(const RegistryKey64&) = delete;
@@ -83,6 +85,7 @@ public:
     REGSAM getAccess() const { return access; }
 
 private:
+    RegistryKey64(const std::string& path, bool create, HKEY root, REGSAM access);
     void create(const std::string& path, HKEY root);
 
     UniqueKey key;

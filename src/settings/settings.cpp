@@ -20,7 +20,7 @@ bool fileExists(const std::string& path) {
 std::vector<std::string> valueNamesOrNone(const std::string& path) {
     std::vector<std::string> names;
     try {
-        RegistryKey64 key(path, false, HKEY_LOCAL_MACHINE, kKeyWriteAccess);
+        RegistryKey64 key = RegistryKey64::openExisting(path, HKEY_LOCAL_MACHINE, kKeyWriteAccess);
         key.getValueNames(names);
     } catch (const Win32Exception&) {
         names.clear();
@@ -30,12 +30,13 @@ std::vector<std::string> valueNamesOrNone(const std::string& path) {
 
 }  // namespace
 
-Settings::Settings()
-    : BasicSettings64(Localize::getInstance()->getProductKey(),
-                      Localize::getInstance()->getLocalId(), HKEY_LOCAL_MACHINE),
-      localize(Localize::getInstance()) {
+Settings::Settings(HMODULE ownModule)
+    : BasicSettings64(Localize::getInstance(ownModule).getProductKey(),
+                      Localize::getInstance(ownModule).getLocalId(), HKEY_LOCAL_MACHINE),
+      localize(&Localize::getInstance(ownModule)) {
     try {
-        RegistryKey64 local(keyPath(Local), false, HKEY_LOCAL_MACHINE, kKeyWriteAccess);
+        RegistryKey64 local =
+            RegistryKey64::openExisting(keyPath(Local), HKEY_LOCAL_MACHINE, kKeyWriteAccess);
         ready = true;
     } catch (const Win32Exception&) {
         ready = false;
@@ -48,8 +49,8 @@ std::string Settings::keyPath(int scope) {
 
 int Settings::createLocalStore() {
     try {
-        RegistryKey64 local(localize->getScopeKey(Local), true, HKEY_LOCAL_MACHINE,
-                            kKeyWriteAccess);
+        RegistryKey64 local = RegistryKey64::openOrCreate(localize->getScopeKey(Local),
+                                                          HKEY_LOCAL_MACHINE, kKeyWriteAccess);
         ready = true;
         return 0;
     } catch (const Exception&) {
@@ -109,7 +110,8 @@ int Settings::getSupportedDevices(std::vector<std::string>& out, const char* pre
 }
 
 void Settings::listLocalScopes(const std::string& localRoot, std::vector<std::string>& out) {
-    RegistryKey64 local(localRoot, false, HKEY_LOCAL_MACHINE, kKeyWriteAccess);
+    RegistryKey64 local =
+        RegistryKey64::openExisting(localRoot, HKEY_LOCAL_MACHINE, kKeyWriteAccess);
     local.getChildrenNames(out, 100);
 }
 
@@ -118,7 +120,8 @@ bool Settings::deleteStore() {
     // Product key + "Local", without the id and its backslashes.
     const std::string localRoot = localPath.substr(0, localPath.size() - (localId.size() + 1));
     unsigned long deleteOnUninstall = 1;
-    Settings().getULong("Settings\\", "DeleteStoreOnUninstall", deleteOnUninstall, Local);
+    Settings(localize->getModule())
+        .getULong("Settings\\", "DeleteStoreOnUninstall", deleteOnUninstall, Local);
 
     RegistryKey64::recurseDeleteKey(localPath, RootKey{HKEY_LOCAL_MACHINE});
     ready = false;

@@ -2,10 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <stdexcept>
-
-#include "contract/output_buffer.h"
 
 using namespace kmx;
 
@@ -47,27 +44,6 @@ TEST(ExportFrameTest, TurnsEveryFailureIntoANumber) {
     };
     for (std::size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(cases[i].expected, exportFrame(cases[i].worker)) << "row " << i;
-}
-
-TEST(OutputBufferTest, CopiesWithTheZeroOrReportsTheSizeNeeded) {
-    const std::string text = "<MDNSNAME>Office</MDNSNAME>";
-    const struct {
-        std::uint32_t size;
-        int result;
-    } cases[] = {{27, 122}, {28, 0}, {29, 0}, {0, 122}};
-    for (const auto& c : cases) {
-        char buffer[40];
-        std::memset(buffer, 0x5A, sizeof buffer);
-        std::uint32_t length = 0;
-        EXPECT_EQ(c.result, copyTextOut(text, buffer, c.size, &length)) << c.size;
-        EXPECT_EQ(28u, length);
-        if (c.result == 0) {
-            EXPECT_STREQ(text.c_str(), buffer);
-            EXPECT_EQ(0x5A, buffer[28]);  // nothing past the output
-        } else {
-            EXPECT_EQ(0x5A, buffer[0]);  // untouched
-        }
-    }
 }
 
 }  // namespace

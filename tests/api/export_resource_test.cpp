@@ -142,8 +142,8 @@ void addPorts(Scene& scene, std::initializer_list<const char*> ports) {
 const ExportCase kCases[] = {
     {"AddPortKmx", 0,
      [](Scene& scene, const kmxtest::LoadedLibrary& library) {
-         kmx::RegistryKey64(kLocalScope + "Runtime", true, HKEY_LOCAL_MACHINE,
-                            kmx::kKeyWriteAccess)
+         kmx::RegistryKey64::openOrCreate(kLocalScope + "Runtime", HKEY_LOCAL_MACHINE,
+                                          kmx::kKeyWriteAccess)
              .setValue("DefaultModelName", std::string("Kmx Model RS"));
          auto& monitor = scene.hold<kmxtest::StandInMonitor>("Kmx Model RS Port",
                                                              kLocalScope + "Settings");

@@ -80,7 +80,8 @@ HostileBed* HostileBed::instance_ = nullptr;
 void HostileBed::SetUp() {
     instance_ = this;
     forgetFamily();
-    kmx::RegistryKey64 runtime(kLocal + "Runtime", true, HKEY_LOCAL_MACHINE, kmx::kKeyWriteAccess);
+    kmx::RegistryKey64 runtime = kmx::RegistryKey64::openOrCreate(
+        kLocal + "Runtime", HKEY_LOCAL_MACHINE, kmx::kKeyWriteAccess);
     runtime.setValue("DefaultModelName", std::string(kHostileModel));
     portsBefore_ = widePortNames();
     sim_.reset(new SimulatedDevices(kScenario));

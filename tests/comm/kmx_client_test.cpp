@@ -208,26 +208,26 @@ TEST(KmxClientTest, EveryTableRowCallsItsFunctionWithItsArguments) {
                                             "KmxEnumHids",
                                             "KmxInstall"};
     std::vector<std::string> expected;
-#define CALL_S(m, f, n)        \
+#define CALL_CLIENT(m, f, n)   \
     client.m(KMXT_VALUES_##n); \
     expected.push_back(#f "(1" KMXT_TEXT_##n ") -> 0");
-#define CALL_SI(m, f, n)               \
-    client.m(99 KMXT_MORE_VALUES_##n); \
+#define CALL_CLIENT_IGNORING_FIRST(m, f, n) \
+    client.m(99 KMXT_MORE_VALUES_##n);      \
     expected.push_back(#f "(1" KMXT_TEXT_##n ") -> 0");
-#define CALL_L(m, f, n)        \
+#define CALL_LIBRARY(m, f, n)  \
     client.m(KMXT_VALUES_##n); \
     expected.push_back(#f "(" KMXT_LTEXT_##n ") -> 0");
-#define CALL_H(m, f, n)                       \
+#define CALL_DEVICE(m, f, n)                  \
     client.m(kPrinter1 KMXT_MORE_VALUES_##n); \
     expected.push_back(#f "(1, 1" KMXT_TEXT_##n ") -> 0");
-#define CALL_HJ CALL_H
-#define CALL_HX CALL_H
-#define CALL_SX(m, f, n)
-#define CALL_UX(m, f, n)
-#define CALL_O(m, f, n)
-#define CALL_C(m, f, n)
-#define CALL_IX(m, f, n)
-#define CALL_X0(m, f, n)
+#define CALL_JOB CALL_DEVICE
+#define CALL_HAND_DEVICE CALL_DEVICE
+#define CALL_HAND_REGISTER(m, f, n)
+#define CALL_HAND_UNREGISTER(m, f, n)
+#define CALL_OPEN(m, f, n)
+#define CALL_CLOSE(m, f, n)
+#define CALL_HAND_INSTALL(m, f, n)
+#define CALL_NO_FUNCTION(m, f, n)
 #define KMXT_VALUES_0
 #define KMXT_VALUES_1 11
 #define KMXT_VALUES_2 11, 12

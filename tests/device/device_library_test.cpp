@@ -192,7 +192,8 @@ protected:
                                              kmx::RootKey{HKEY_LOCAL_MACHINE});
     }
     void storeSearch(const std::string& value) {
-        kmx::RegistryKey64 key(kSearchKey, true, HKEY_LOCAL_MACHINE, kmx::kKeyWriteAccess);
+        kmx::RegistryKey64 key =
+            kmx::RegistryKey64::openOrCreate(kSearchKey, HKEY_LOCAL_MACHINE, kmx::kKeyWriteAccess);
         key.setValue("Search1", value);
     }
     static constexpr const char* kSearchKey =

@@ -62,7 +62,8 @@ protected:
     // The stored record, or "<none>".
     std::string stored() {
         try {
-            RegistryKey64 key(kRecordKey, false, HKEY_LOCAL_MACHINE, KEY_READ);
+            RegistryKey64 key =
+                RegistryKey64::openExisting(kRecordKey, HKEY_LOCAL_MACHINE, KEY_READ);
             std::string record;
             return key.getValue("HostInfo1", record) ? record : "<none>";
         } catch (const kmx::Win32Exception&) {
@@ -70,11 +71,12 @@ protected:
         }
     }
     void store(const std::string& record) {
-        RegistryKey64 key(kRecordKey, true, HKEY_LOCAL_MACHINE, kmx::kKeyWriteAccess);
+        RegistryKey64 key =
+            RegistryKey64::openOrCreate(kRecordKey, HKEY_LOCAL_MACHINE, kmx::kKeyWriteAccess);
         key.setValue("HostInfo1", record);
     }
     FILETIME lastWrite() {
-        RegistryKey64 key(kRecordKey, false, HKEY_LOCAL_MACHINE, KEY_READ);
+        RegistryKey64 key = RegistryKey64::openExisting(kRecordKey, HKEY_LOCAL_MACHINE, KEY_READ);
         FILETIME time = {};
         ::RegQueryInfoKeyA(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                            nullptr, nullptr, nullptr, &time);
@@ -91,12 +93,14 @@ const char kComputerNameKey[] =
 class ComputerName {
 public:
     explicit ComputerName(const std::string& name) {
-        RegistryKey64 key(kComputerNameKey, false, HKEY_LOCAL_MACHINE, KEY_READ | KEY_SET_VALUE);
+        RegistryKey64 key = RegistryKey64::openExisting(kComputerNameKey, HKEY_LOCAL_MACHINE,
+                                                        KEY_READ | KEY_SET_VALUE);
         key.getValue("ComputerName", saved_);
         key.setValue("ComputerName", name);
     }
     ~ComputerName() {
-        RegistryKey64 key(kComputerNameKey, false, HKEY_LOCAL_MACHINE, KEY_SET_VALUE);
+        RegistryKey64 key =
+            RegistryKey64::openExisting(kComputerNameKey, HKEY_LOCAL_MACHINE, KEY_SET_VALUE);
         key.setValue("ComputerName", saved_);
     }
 
@@ -204,7 +208,8 @@ TEST_F(HostInfoTest, DefaultPinComesFromTheProductSettings) {
     for (const auto& c : cases) {
         RegistryKey64::recurseDeleteKey(kBrand, kmx::RootKey{HKEY_LOCAL_MACHINE});
         {
-            RegistryKey64 key(kRecordKey, true, HKEY_LOCAL_MACHINE, kmx::kKeyWriteAccess);
+            RegistryKey64 key =
+                RegistryKey64::openOrCreate(kRecordKey, HKEY_LOCAL_MACHINE, kmx::kKeyWriteAccess);
             const DWORD size = static_cast<DWORD>(c.type == REG_SZ ? c.data.size() + 1 : 4);
             ASSERT_EQ(ERROR_SUCCESS,
                       ::RegSetValueExA(key.get(), "DefaultPinNumber", 0, c.type,
@@ -396,13 +401,14 @@ TEST_F(HostInfoTest, ClientLibraryProblemsAreReportedAndTheRecordRestored) {
 // A record of another type is not a record: both exports say so and neither replaces it.
 TEST_F(HostInfoTest, ARecordOfAnotherTypeAnswers13AndStays) {
     {
-        RegistryKey64 key(kRecordKey, true, HKEY_LOCAL_MACHINE, kmx::kKeyWriteAccess);
+        RegistryKey64 key =
+            RegistryKey64::openOrCreate(kRecordKey, HKEY_LOCAL_MACHINE, kmx::kKeyWriteAccess);
         key.setValue("HostInfo1", 1234ul);
     }
     EXPECT_EQ(ERROR_INVALID_DATA, get().result);
     EXPECT_EQ(ERROR_INVALID_DATA,
               set("<PcName>n</PcName><PinNumber>1</PinNumber><CodePage>1</CodePage>"));
-    RegistryKey64 key(kRecordKey, false, HKEY_LOCAL_MACHINE, KEY_READ);
+    RegistryKey64 key = RegistryKey64::openExisting(kRecordKey, HKEY_LOCAL_MACHINE, KEY_READ);
     unsigned long value = 0;
     EXPECT_TRUE(key.getValue("HostInfo1", value));
     EXPECT_EQ(1234ul, value);
@@ -411,7 +417,8 @@ TEST_F(HostInfoTest, ARecordOfAnotherTypeAnswers13AndStays) {
 TEST_F(HostInfoTest, RegistryFailureReachesTheCallerAndWritesNothing) {
     // A volatile parent refuses a non-volatile child: a real registry failure Wine can produce.
     {
-        RegistryKey64 brand(kBrand + "\\Kmx", true, HKEY_LOCAL_MACHINE, kmx::kKeyWriteAccess);
+        RegistryKey64 brand =
+            RegistryKey64::openOrCreate(kBrand + "\\Kmx", HKEY_LOCAL_MACHINE, kmx::kKeyWriteAccess);
         kmx::UniqueKey shared;
         ASSERT_EQ(ERROR_SUCCESS,
                   ::RegCreateKeyExA(brand.get(), "Shared", 0, nullptr, REG_OPTION_VOLATILE,

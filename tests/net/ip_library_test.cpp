@@ -45,6 +45,21 @@ TEST(IpLibraryChild, BindingSetFollowsTheVersion) {
     EXPECT_EQ(kmx::procAs<decltype(ip.IcmpCreateFile)>(
                   ::GetProcAddress(echo->getModule(), "IcmpCreateFile")),
               ip.IcmpCreateFile);
+    // Every slot of a table holds the function of its own name.
+    const HMODULE sockets = ip.socketLibrary()->getModule();
+    const HMODULE helper = xp ? ip.ipHelperLibrary()->getModule() : nullptr;
+#define KMXT_BOUND_FROM(library, name)    \
+    EXPECT_NE(nullptr, ip.name) << #name; \
+    EXPECT_EQ(kmx::procAs<decltype(ip.name)>(::GetProcAddress(library, #name)), ip.name) << #name;
+#define KMXT_FROM_SOCKETS(name) KMXT_BOUND_FROM(sockets, name)
+#define KMXT_FROM_ECHO(name) KMXT_BOUND_FROM(echo->getModule(), name)
+    KMX_SOCKET_FUNCTIONS(KMXT_FROM_SOCKETS)
+    KMX_ICMP_FUNCTIONS(KMXT_FROM_ECHO)
+    if (xp) {
+#define KMXT_FROM_HELPER(name) KMXT_BOUND_FROM(helper, name)
+        KMX_NAME_RESOLUTION_FUNCTIONS(KMXT_FROM_SOCKETS)
+        KMX_IP_HELPER_FUNCTIONS(KMXT_FROM_HELPER)
+    }
     for (const void* bound : {(const void*)ip.WSAStartup, (const void*)ip.socket,
                               (const void*)ip.ioctlsocket, (const void*)ip.WSAAddressToStringA,
                               (const void*)ip.IcmpSendEcho, (const void*)ip.IcmpCloseHandle})

@@ -127,8 +127,8 @@ protected:
 
     // The stand-in for the product's monitor, named after the model this library's settings give.
     kmxtest::StandInMonitor& productMonitor(const std::string& makes, DWORD onRequest) {
-        kmx::RegistryKey64 runtime(kLocalScope + "Runtime", true, HKEY_LOCAL_MACHINE,
-                                   kmx::kKeyWriteAccess);
+        kmx::RegistryKey64 runtime = kmx::RegistryKey64::openOrCreate(
+            kLocalScope + "Runtime", HKEY_LOCAL_MACHINE, kmx::kKeyWriteAccess);
         runtime.setValue("DefaultModelName", std::string("Kmx Model SW"));
         monitor_.reset(new kmxtest::StandInMonitor("Kmx Model SW Port", kLocalScope + "Settings"));
         monitor_->setText("CreatePort", makes);

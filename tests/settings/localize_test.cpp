@@ -5,9 +5,9 @@
 #include <cctype>
 #include <cstddef>
 #include <cstring>
-#include <stdexcept>
 #include <thread>
 
+#include "foundation/exception.h"
 #include "module_copy.h"
 #include "settings/brand_table.h"
 #include "support/child_process.h"
@@ -100,25 +100,27 @@ TEST(LocalizeTest, FirstUseInAFreshProcess) {
 
 TEST(LocalizeChild, OneInstanceWhoeverAsksFirst) {
     KMX_CHILD_ONLY();
+    // A module whose file name cannot be read makes nothing: the next caller still makes one.
     try {
-        Localize::getInstance();
-        ADD_FAILURE() << "no exception before createInstance";
-    } catch (const std::logic_error& e) {
-        EXPECT_STREQ("You must call Localize::createInstance() before calling getInstance()",
-                     e.what());
+        Localize::getInstance(reinterpret_cast<HMODULE>(0x10));
+        ADD_FAILURE() << "an instance without a file name";
+    } catch (const Win32Exception& e) {
+        EXPECT_EQ(0u, e.getMessage().find("Localize::Localize(): GetModuleFileName failed"));
     }
     ModuleCopy a("hyaa.dll"), b("kibb.dll"), c("zocc.dll");
-    std::thread one([&] { Localize::createInstance(a.get()); });
-    std::thread two([&] { Localize::createInstance(b.get()); });
+    const Localize* first = nullptr;
+    const Localize* second = nullptr;
+    std::thread one([&] { first = &Localize::getInstance(a.get()); });
+    std::thread two([&] { second = &Localize::getInstance(b.get()); });
     one.join();
     two.join();
-    Localize* made = Localize::getInstance();
-    EXPECT_TRUE(made->getLocalId() == "hyaa" || made->getLocalId() == "kibb") << made->getLocalId();
-    Localize::createInstance(c.get());
-    EXPECT_EQ(made, Localize::getInstance());
-    EXPECT_EQ(made->getLocalId() == "hyaa" ? "Software\\Hyrrel Scan\\Kmx\\"
-                                           : "Software\\Kestimar Labs\\Kmx\\",
-              made->getProductKey());
+    EXPECT_EQ(first, second);
+    const Localize& made = *first;
+    EXPECT_TRUE(made.getLocalId() == "hyaa" || made.getLocalId() == "kibb") << made.getLocalId();
+    EXPECT_EQ(&made, &Localize::getInstance(c.get()));
+    EXPECT_EQ(made.getLocalId() == "hyaa" ? "Software\\Hyrrel Scan\\Kmx\\"
+                                          : "Software\\Kestimar Labs\\Kmx\\",
+              made.getProductKey());
 }
 
 }  // namespace

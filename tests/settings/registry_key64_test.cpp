@@ -16,14 +16,18 @@ class RegistryKey64Test : public kmxtest::RegistryTest {};
 TEST_F(RegistryKey64Test, OpenRaisesForAMissingKeyAndCreateMakesTheChain) {
     const std::string path = scratch() + "\\a\\b\\c\\";  // a trailing backslash is allowed
     std::string message;
-    EXPECT_EQ(
-        2, raisedCode([&] { RegistryKey64(path, false, HKEY_LOCAL_MACHINE, KEY_READ); }, &message));
+    EXPECT_EQ(2,
+              raisedCode([&] { RegistryKey64::openExisting(path, HKEY_LOCAL_MACHINE, KEY_READ); },
+                         &message));
     EXPECT_EQ("RegistryKey64::regOpenKeyEx()", message);
-    { RegistryKey64 created(path, true, HKEY_LOCAL_MACHINE, kKeyWriteAccess); }
+    {
+        RegistryKey64 created =
+            RegistryKey64::openOrCreate(path, HKEY_LOCAL_MACHINE, kKeyWriteAccess);
+    }
     // This 32-bit process on 64-bit Windows writes the native view, not Wow6432Node.
     EXPECT_TRUE(keyExists(scratch() + "\\a\\b\\c", KEY_WOW64_64KEY));
     EXPECT_FALSE(keyExists(scratch() + "\\a\\b\\c", KEY_WOW64_32KEY));
-    RegistryKey64 opened(path, false, HKEY_LOCAL_MACHINE, KEY_READ);
+    RegistryKey64 opened = RegistryKey64::openExisting(path, HKEY_LOCAL_MACHINE, KEY_READ);
     EXPECT_EQ(static_cast<REGSAM>(KEY_READ | KEY_WOW64_64KEY), opened.getAccess());
 }
 
@@ -31,7 +35,7 @@ TEST_F(RegistryKey64Test, UnsignedReads) {
     writeRaw(scratch(), "number", 7);
     writeRaw(scratch(), "short", "abc");      // 4 bytes with its NUL: fits the 4-byte buffer
     writeRaw(scratch(), "long", "abcdefgh");  // does not fit: ERROR_MORE_DATA
-    RegistryKey64 key(scratch(), false, HKEY_LOCAL_MACHINE, KEY_READ);
+    RegistryKey64 key = RegistryKey64::openExisting(scratch(), HKEY_LOCAL_MACHINE, KEY_READ);
     unsigned long value = 99;
     EXPECT_TRUE(key.getValue("number", value));
     EXPECT_EQ(7u, value);
@@ -58,7 +62,7 @@ TEST_F(RegistryKey64Test, StringReads) {
     writeRaw(scratch(), "empty", REG_SZ, "", 0);
     writeRaw(scratch(), "inner", REG_SZ, "ab\0cd", 6);
     writeRaw(scratch(), "number", 5);
-    RegistryKey64 key(scratch(), false, HKEY_LOCAL_MACHINE, KEY_READ);
+    RegistryKey64 key = RegistryKey64::openExisting(scratch(), HKEY_LOCAL_MACHINE, KEY_READ);
     const struct {
         const char* name;
         const char* value;
@@ -82,12 +86,13 @@ TEST_F(RegistryKey64Test, StringReads) {
 
 TEST_F(RegistryKey64Test, ByteReadsAndWrites) {
     {
-        RegistryKey64 key(scratch(), true, HKEY_LOCAL_MACHINE, kKeyWriteAccess);
+        RegistryKey64 key =
+            RegistryKey64::openOrCreate(scratch(), HKEY_LOCAL_MACHINE, kKeyWriteAccess);
         key.setValue("bytes", std::vector<std::uint8_t>{1, 2, 0, 3});
         key.setValue("none", std::vector<std::uint8_t>{});
         key.setValue("text", std::string("x"));
     }
-    RegistryKey64 key(scratch(), false, HKEY_LOCAL_MACHINE, KEY_READ);
+    RegistryKey64 key = RegistryKey64::openExisting(scratch(), HKEY_LOCAL_MACHINE, KEY_READ);
     std::vector<std::uint8_t> out = {9};
     EXPECT_TRUE(key.getValue("bytes", out));
     EXPECT_EQ((std::vector<std::uint8_t>{1, 2, 0, 3}), out);
@@ -102,7 +107,7 @@ TEST_F(RegistryKey64Test, ByteReadsAndWrites) {
 }
 
 TEST_F(RegistryKey64Test, WritesOverwriteAndDeletesRaiseForMissingValues) {
-    RegistryKey64 key(scratch(), true, HKEY_LOCAL_MACHINE, kKeyWriteAccess);
+    RegistryKey64 key = RegistryKey64::openOrCreate(scratch(), HKEY_LOCAL_MACHINE, kKeyWriteAccess);
     key.setValue("v", 1ul);
     key.setValue("v", std::string("now text"));
     std::string text;
@@ -113,23 +118,25 @@ TEST_F(RegistryKey64Test, WritesOverwriteAndDeletesRaiseForMissingValues) {
     EXPECT_EQ(2, raisedCode([&] { key.deleteValue("v"); }, &message));
     EXPECT_EQ("RegistryKey64::deleteValue()", message);
     // A key opened for reading cannot be written: the status travels in the exception.
-    RegistryKey64 readOnly(scratch(), false, HKEY_LOCAL_MACHINE, KEY_READ);
+    RegistryKey64 readOnly = RegistryKey64::openExisting(scratch(), HKEY_LOCAL_MACHINE, KEY_READ);
     EXPECT_EQ(5, raisedCode([&] { readOnly.setValue("w", 2ul); }, &message));
     EXPECT_EQ("RegistryKey64::setValue(ulong): Unable to set w", message);
 }
 
 TEST_F(RegistryKey64Test, EnumerationsAppendInOrderWithALimitForChildren) {
     {
-        RegistryKey64 key(scratch(), true, HKEY_LOCAL_MACHINE, kKeyWriteAccess);
+        RegistryKey64 key =
+            RegistryKey64::openOrCreate(scratch(), HKEY_LOCAL_MACHINE, kKeyWriteAccess);
         for (int i = 0; i < 150; ++i) {
             char name[8];
             std::snprintf(name, sizeof name, "k%03d", i);
-            RegistryKey64 child(scratch() + "\\" + name, true, HKEY_LOCAL_MACHINE, kKeyWriteAccess);
+            RegistryKey64 child = RegistryKey64::openOrCreate(scratch() + "\\" + name,
+                                                              HKEY_LOCAL_MACHINE, kKeyWriteAccess);
         }
         key.setValue("b", 1ul);
         key.setValue("a", 2ul);
     }
-    RegistryKey64 key(scratch(), false, HKEY_LOCAL_MACHINE, KEY_READ);
+    RegistryKey64 key = RegistryKey64::openExisting(scratch(), HKEY_LOCAL_MACHINE, KEY_READ);
     std::vector<std::string> children = {"kept"};
     key.getChildrenNames(children, 100);
     ASSERT_EQ(101u, children.size());
@@ -142,13 +149,18 @@ TEST_F(RegistryKey64Test, EnumerationsAppendInOrderWithALimitForChildren) {
 }
 
 TEST_F(RegistryKey64Test, RecurseDeleteKey) {
-    { RegistryKey64 deep(scratch() + "\\tree\\x\\y", true, HKEY_LOCAL_MACHINE, kKeyWriteAccess); }
     {
-        RegistryKey64 keep(scratch() + "\\tree\\Software\\inner", true, HKEY_LOCAL_MACHINE,
-                           kKeyWriteAccess);
-        RegistryKey64 also(scratch() + "\\tree\\z", true, HKEY_LOCAL_MACHINE, kKeyWriteAccess);
+        RegistryKey64 deep = RegistryKey64::openOrCreate(scratch() + "\\tree\\x\\y",
+                                                         HKEY_LOCAL_MACHINE, kKeyWriteAccess);
     }
-    RegistryKey64 parent(scratch(), false, HKEY_LOCAL_MACHINE, kKeyWriteAccess);
+    {
+        RegistryKey64 keep = RegistryKey64::openOrCreate(scratch() + "\\tree\\Software\\inner",
+                                                         HKEY_LOCAL_MACHINE, kKeyWriteAccess);
+        RegistryKey64 also = RegistryKey64::openOrCreate(scratch() + "\\tree\\z",
+                                                         HKEY_LOCAL_MACHINE, kKeyWriteAccess);
+    }
+    RegistryKey64 parent =
+        RegistryKey64::openExisting(scratch(), HKEY_LOCAL_MACHINE, kKeyWriteAccess);
     // A child named SOFTWARE is emptied but survives, so "tree" cannot go; the walk still ends
     // and deletes the children after it.
     EXPECT_EQ(5, raisedCode([&] { RegistryKey64::recurseDeleteKey("tree", parent.get()); }))
@@ -168,7 +180,10 @@ TEST_F(RegistryKey64Test, RecurseDeleteKey) {
 // A child whose name has no ANSI form is enumerated as '?' text that opens nothing: the walk
 // must step past it and end, deleting what it can and reporting the parent it could not delete.
 TEST_F(RegistryKey64Test, RecurseDeleteKeyEndsOnANameWithoutAnAnsiForm) {
-    { RegistryKey64 plain(scratch() + "\\tree\\plain", true, HKEY_LOCAL_MACHINE, kKeyWriteAccess); }
+    {
+        RegistryKey64 plain = RegistryKey64::openOrCreate(scratch() + "\\tree\\plain",
+                                                          HKEY_LOCAL_MACHINE, kKeyWriteAccess);
+    }
     const std::string tree = scratch() + "\\tree\\";
     const std::wstring wide = std::wstring(tree.begin(), tree.end()) + L"\x4E00\x4E8C";
     HKEY unnamed = nullptr;
@@ -176,7 +191,8 @@ TEST_F(RegistryKey64Test, RecurseDeleteKeyEndsOnANameWithoutAnAnsiForm) {
                                                KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr,
                                                &unnamed, nullptr));
     ::RegCloseKey(unnamed);
-    RegistryKey64 parent(scratch(), false, HKEY_LOCAL_MACHINE, kKeyWriteAccess);
+    RegistryKey64 parent =
+        RegistryKey64::openExisting(scratch(), HKEY_LOCAL_MACHINE, kKeyWriteAccess);
     EXPECT_NE(-1, raisedCode([&] { RegistryKey64::recurseDeleteKey("tree", parent.get()); }))
         << "a parent whose child survived was reported deleted";
     EXPECT_FALSE(keyExists(scratch() + "\\tree\\plain"));
@@ -189,8 +205,11 @@ TEST_F(RegistryKey64Test, NineXCreatesOneLevelAtATime) {
 TEST(RegistryKey64Child, CreatesEveryLevel) {
     KMX_CHILD_ONLY();
     const std::string path = "Software\\KmxTests\\Settings\\NineX\\one\\two\\three";
-    { RegistryKey64 created(path, true, HKEY_LOCAL_MACHINE, kKeyWriteAccess); }
-    RegistryKey64 opened(path, false, HKEY_LOCAL_MACHINE, KEY_READ);
+    {
+        RegistryKey64 created =
+            RegistryKey64::openOrCreate(path, HKEY_LOCAL_MACHINE, kKeyWriteAccess);
+    }
+    RegistryKey64 opened = RegistryKey64::openExisting(path, HKEY_LOCAL_MACHINE, KEY_READ);
     RegistryKey64::recurseDeleteKey("Software\\KmxTests\\Settings\\NineX",
                                     RootKey{HKEY_LOCAL_MACHINE});
 }

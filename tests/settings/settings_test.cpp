@@ -19,12 +19,15 @@ const std::string kBrand = "Software\\Norvane Tools";
 const std::string kProduct = kBrand + "\\Kmx\\";
 const std::string kLocal = kProduct + "Local\\kmts\\";
 
+HMODULE productModule() {
+    static kmxtest::ModuleCopy product(std::string(kLocalId) + "_product.dll");
+    return product.get();
+}
+
 class SettingsTest : public kmxtest::RegistryTest {
 protected:
     void SetUp() override {
-        static kmxtest::ModuleCopy product(std::string(kLocalId) + "_product.dll");
-        Localize::createInstance(product.get());
-        ASSERT_EQ(kLocalId, Localize::getInstance()->getLocalId());
+        ASSERT_EQ(kLocalId, Localize::getInstance(productModule()).getLocalId());
     }
     void TearDown() override {
         RegistryKey64::recurseDeleteKey(kBrand, RootKey{HKEY_LOCAL_MACHINE});
@@ -32,23 +35,23 @@ protected:
 };
 
 TEST_F(SettingsTest, ScopesComeFromTheLocalizeInstance) {
-    Settings settings;
+    Settings settings(productModule());
     EXPECT_EQ(kLocal, settings.keyPath(Local));
     EXPECT_EQ(kProduct + "Shared\\", settings.keyPath(Shared));
     EXPECT_EQ("Software\\NorvaneTemp\\temp", settings.keyPath(2));
 }
 
 TEST_F(SettingsTest, ReadyOnceTheLocalStoreExists) {
-    EXPECT_FALSE(Settings().isReady());
-    Settings settings;
+    EXPECT_FALSE(Settings(productModule()).isReady());
+    Settings settings(productModule());
     EXPECT_EQ(0, settings.createLocalStore());
     EXPECT_TRUE(settings.isReady());
-    EXPECT_TRUE(Settings().isReady());
+    EXPECT_TRUE(Settings(productModule()).isReady());
     EXPECT_TRUE(keyExists(kLocal));
 }
 
 TEST_F(SettingsTest, InboxFlag) {
-    Settings settings;
+    Settings settings(productModule());
     EXPECT_FALSE(settings.isInbox());
     writeRaw(kLocal + "Settings", "Inbox", 0);
     EXPECT_FALSE(settings.isInbox());
@@ -57,7 +60,7 @@ TEST_F(SettingsTest, InboxFlag) {
 }
 
 TEST_F(SettingsTest, NetworkTransportFromValueNamesOrTransportLibraries) {
-    Settings settings;
+    Settings settings(productModule());
     std::string transport = "stale";
     EXPECT_EQ(1168, settings.getNetworkTransport(transport));
     EXPECT_EQ("", transport);
@@ -78,7 +81,7 @@ TEST_F(SettingsTest, NetworkTransportFromValueNamesOrTransportLibraries) {
 }
 
 TEST_F(SettingsTest, SupportedDevicesByPrefix) {
-    Settings settings;
+    Settings settings(productModule());
     std::vector<std::string> devices;
     EXPECT_EQ(1168, settings.getSupportedDevices(devices, "ab"));
     writeRaw(kLocal + "Runtime\\SupportedDevices", "ABfoo", 1);
@@ -108,7 +111,7 @@ TEST_F(SettingsTest, UninstallCleanUp) {
         if (c.otherProgram) writeRaw(kProduct + "Local\\kmzz\\Settings", "x", 1);
         if (c.keepFlag) writeRaw(kLocal + "Settings", "DeleteStoreOnUninstall", 0);
         if (c.printerStore) writeRaw(kProduct + "Shared\\PrinterStore", "Laser", "x");
-        Settings settings;
+        Settings settings(productModule());
         EXPECT_EQ(c.result, settings.deleteStore());
         EXPECT_FALSE(settings.isReady());
         EXPECT_FALSE(keyExists(kLocal));
@@ -122,6 +125,9 @@ TEST_F(SettingsTest, UninstallCleanUp) {
 // caller learns why. Wine's registry cannot be made to refuse the enumeration, so the list is
 // refused at its one seam.
 class UnlistableSettings : public Settings {
+public:
+    UnlistableSettings() : Settings(productModule()) {}
+
 protected:
     void listLocalScopes(const std::string&, std::vector<std::string>&) override {
         throw kmx::Win32Exception("listLocalScopes", ERROR_ACCESS_DENIED, "", 0);

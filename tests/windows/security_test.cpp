@@ -76,8 +76,8 @@ TEST(SecurityEveryoneTest, AppliedEntryReadsBackFromTheRegistry) {
     const std::string path = "Software\\KmxTests\\Security\\Applied";
     kmx::RegistryKey64::recurseDeleteKey("Software\\KmxTests\\Security",
                                          kmx::RootKey{HKEY_LOCAL_MACHINE});
-    kmx::RegistryKey64 created(path, true, HKEY_LOCAL_MACHINE,
-                               kmx::kKeyWriteAccess | READ_CONTROL | WRITE_DAC);
+    kmx::RegistryKey64 created = kmx::RegistryKey64::openOrCreate(
+        path, HKEY_LOCAL_MACHINE, kmx::kKeyWriteAccess | READ_CONTROL | WRITE_DAC);
     SecurityEveryone security(true);
     security.doApply(created.get());
     PACL list = nullptr;

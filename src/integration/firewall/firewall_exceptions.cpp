@@ -85,8 +85,7 @@ int enableFirewallExceptions(HMODULE ownModule, const char* params) {
     const std::string network = tagValue(params, "KMXNETWORKEXCEPTION");
     const std::string peerToPeer = tagValue(params, "KMXP2PEXCEPTION");
     if (network.empty() && peerToPeer.empty()) return ERROR_INVALID_PARAMETER;
-    Localize::createInstance(ownModule);
-    Settings settings;
+    Settings settings(ownModule);
     return writeFirewallPreferences(settings, network, peerToPeer);
 }
 

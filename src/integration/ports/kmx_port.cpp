@@ -22,17 +22,17 @@ int addPortKmx(HMODULE ownModule, const char* params) {
 }
 
 int addMonitorPort(HMODULE ownModule, const std::string& port) {
-    Localize::createInstance(ownModule);
-    KmxClient client(ownModule, "", 0);
+    KmxClient client = KmxClient::forLocalComputer(ownModule);
     // Lets the product's transport see locally attached devices before their port is made.
     client.discovery("LOCAL_TRANSPORT", "");
 
     // The scope key ends in a backslash; the path keeps both, as the product's monitor has always
     // been given it.
-    RegistryKey64 silence(Localize::getInstance()->getScopeKey(Local) + "\\Settings", true,
-                          HKEY_LOCAL_MACHINE, kKeyWriteAccess);
+    RegistryKey64 silence = RegistryKey64::openOrCreate(
+        Localize::getInstance(ownModule).getScopeKey(Local) + "\\Settings", HKEY_LOCAL_MACHINE,
+        kKeyWriteAccess);
     std::string model;
-    Settings().getString("Runtime\\", "DefaultModelName", model, Local);
+    Settings(ownModule).getString("Runtime\\", "DefaultModelName", model, Local);
     std::string monitor = model + " Port";
 
     int outcome = ERROR_SUCCESS;

@@ -35,7 +35,8 @@ protected:
     // The stored value, or -1 when there is none.
     long stored(const char* name) {
         try {
-            kmx::RegistryKey64 key(kSettings, false, HKEY_LOCAL_MACHINE, KEY_READ);
+            kmx::RegistryKey64 key =
+                kmx::RegistryKey64::openExisting(kSettings, HKEY_LOCAL_MACHINE, KEY_READ);
             unsigned long value = 0;
             return key.getValue(name, value) ? static_cast<long>(value) : -1;
         } catch (const kmx::Win32Exception&) {
@@ -43,7 +44,8 @@ protected:
         }
     }
     void store(const char* name, unsigned long value) {
-        kmx::RegistryKey64 key(kSettings, true, HKEY_LOCAL_MACHINE, kmx::kKeyWriteAccess);
+        kmx::RegistryKey64 key =
+            kmx::RegistryKey64::openOrCreate(kSettings, HKEY_LOCAL_MACHINE, kmx::kKeyWriteAccess);
         key.setValue(name, value);
     }
 
@@ -93,8 +95,8 @@ TEST_F(FirewallPreferencesTest, AMissingStoreIsCreated) {
 // Registry ACLs are not enforced by Wine; a volatile scope key refuses the non-volatile
 // "Settings" key below it (1021), which makes the write fail for real.
 TEST_F(FirewallPreferencesTest, AFailingWriteAnswersTheRegistryError) {
-    kmx::RegistryKey64(std::string(kBrand) + "\\Kmx\\Local", true, HKEY_LOCAL_MACHINE,
-                       kmx::kKeyWriteAccess);
+    kmx::RegistryKey64::openOrCreate(std::string(kBrand) + "\\Kmx\\Local", HKEY_LOCAL_MACHINE,
+                                     kmx::kKeyWriteAccess);
     kmx::UniqueKey scope;
     ASSERT_EQ(
         ERROR_SUCCESS,

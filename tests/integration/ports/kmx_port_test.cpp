@@ -29,8 +29,8 @@ protected:
         RegistryKey64::recurseDeleteKey(scope_, kmx::RootKey{HKEY_LOCAL_MACHINE});
         monitor_ = std::string(model ? model : "") + " Port";
         if (model) {
-            RegistryKey64 runtime(scope_ + "Runtime", true, HKEY_LOCAL_MACHINE,
-                                  kmx::kKeyWriteAccess);
+            RegistryKey64 runtime = RegistryKey64::openOrCreate(
+                scope_ + "Runtime", HKEY_LOCAL_MACHINE, kmx::kKeyWriteAccess);
             runtime.setValue("DefaultModelName", std::string(model));
         }
         monitor.reset(new kmxtest::StandInMonitor(monitor_, scope_ + "Settings"));
@@ -96,7 +96,8 @@ TEST_F(AddPortKmxTest, WithoutPortNameAsksTheMonitorOnceAndAnswers0) {
     EXPECT_EQ(1, sim_->count("KmxDiscovery(1, \"LOCAL_TRANSPORT\", \"\") -> "));
     EXPECT_EQ(sim_->count("load"), sim_->count("unload"));
     // The flag stays set; the doubled backslash of its path names the scope's Settings key.
-    RegistryKey64 settings(scope_ + "Settings", false, HKEY_LOCAL_MACHINE, KEY_READ);
+    RegistryKey64 settings =
+        RegistryKey64::openExisting(scope_ + "Settings", HKEY_LOCAL_MACHINE, KEY_READ);
     unsigned long flag = 0;
     EXPECT_TRUE(settings.getValue("SilentAddPort", flag));
     EXPECT_EQ(1ul, flag);
