@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "export/common/basicdll.h"
-#include "net/winsock.h"
+#include "binding/basicdll.h"
+#include "net/socket_headers.h"
 
 namespace kmx {
 
