@@ -3,7 +3,7 @@
 // registration, one route query per entry on one socket, the read and write of "Search1" (the 64-bit view, as
 // the library writes it) with the same stored text, and one discovery. Every round starts without
 // "Search1", checked; within a round both sides append to it alike.
-#include "net/winsock.h"
+#include "net/socket_headers.h"
 
 #include <algorithm>
 #include <cstdio>

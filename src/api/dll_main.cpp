@@ -10,7 +10,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
         // library would guess, so it refuses to load (LoadLibrary reports the failure).
         if (kmx::OsVersion::loadFailure()) return FALSE;
         // Thread notifications stay on: a thread's thread-local variables are freed when it ends
-        // (foundation/module_entry.cpp). DisableThreadLibraryCalls would fail here anyway: the
+        // (runtime/module_entry.cpp). DisableThreadLibraryCalls would fail here anyway: the
         // run-time gives every DLL a static TLS directory.
         kmx::ownModule = instance;
     }

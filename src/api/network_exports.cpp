@@ -2,7 +2,7 @@
 // device's printers to its new port.
 #include "api/export_frame.h"
 #include "api/exports.h"
-#include "net/port_switch.h"
+#include "integration/ports/port_switch.h"
 #include "net/remote_subnets.h"
 
 using kmx::exportFrame;

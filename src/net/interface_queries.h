@@ -9,7 +9,7 @@
 #include "foundation/exception.h"
 #include "net/socket.h"
 #include "net/socket_address.h"
-#include "net/winsock.h"
+#include "net/socket_headers.h"
 
 namespace kmx {
 

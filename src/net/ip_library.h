@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "export/common/basicdll.h"
-#include "net/winsock.h"
+#include "binding/basicdll.h"
+#include "net/socket_headers.h"
 
 // The functions bound, one table per library (or per set bound only on some Windows versions),
 // each name written once: the table gives both the member and the name it is bound by.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "net/socket.h"
-#include "net/winsock.h"
+#include "net/socket_headers.h"
 
 namespace kmx {
 

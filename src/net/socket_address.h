@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "net/winsock.h"
+#include "net/socket_headers.h"
 
 namespace kmx {
 

@@ -9,10 +9,25 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "contract/tagged.h"
 
 namespace kmx {
+
+// Appends the stored entry of one subnet, "address|1:mask;", both texts exactly as given: every
+// entry stored, from a list or from a single address and mask, is written here.
+inline void appendSubnetEntry(std::string& entries, std::string_view address,
+                              std::string_view mask) {
+    entries.append(address).append("|1:").append(mask).append(";");
+}
+
+// The stored entry of one subnet on its own.
+inline std::string subnetEntry(std::string_view address, std::string_view mask) {
+    std::string entry;
+    appendSubnetEntry(entry, address, mask);
+    return entry;
+}
 
 // The stored entries of `list`, in input order. `maskFor(address)` gives the mask text of an entry
 // written without one. An entry with a colon gets "|1" before its first colon only ("a:b:c;"
@@ -21,6 +36,7 @@ template <class MaskFor>
 std::string normaliseSubnetList(const std::string& list, MaskFor&& maskFor) {
     std::string added;
     added.reserve(list.size() + list.size() / 2);
+    const std::string_view text(list);
     std::size_t start = 0;
     for (std::size_t end; (end = list.find(';', start)) != std::string::npos; start = end + 1) {
         // The colon is looked for inside the entry only: searching on to the end of the list
@@ -28,12 +44,11 @@ std::string normaliseSubnetList(const std::string& list, MaskFor&& maskFor) {
         const std::size_t colon = static_cast<std::size_t>(
             std::find(list.begin() + start, list.begin() + end, ':') - list.begin());
         if (colon < end) {
-            added.append(list, start, colon - start)
-                .append("|1")
-                .append(list, colon, end + 1 - colon);
+            appendSubnetEntry(added, text.substr(start, colon - start),
+                              text.substr(colon + 1, end - colon - 1));
         } else {
             const std::string address = list.substr(start, end - start);
-            added.append(address).append("|1:").append(maskFor(address)).append(";");
+            appendSubnetEntry(added, address, maskFor(address));
         }
     }
     return added;

@@ -45,43 +45,37 @@ protected:
 struct ExportRow {
     int ordinal;
     const char* name;
-    bool built;
 };
-#define KMX_TEST_EXPORT_ROW(ordinal, name, shape, built) {ordinal, #name, built != 0},
+#define KMX_TEST_EXPORT_ROW(ordinal, name, shape) {ordinal, #name},
 const ExportRow kExportTable[] = {KMX_EXPORT_TABLE(KMX_TEST_EXPORT_ROW)};
 #undef KMX_TEST_EXPORT_ROW
 
-// The export directory is exactly the table's built rows: undecorated names, each at its own
-// fixed ordinal, nothing else, and the names listed alphabetically.
+// The export directory is exactly the table's rows: undecorated names, each at its own fixed
+// ordinal, nothing else, and the names listed alphabetically.
 TEST_F(LibraryTest, ExportDirectoryIsTheExportTable) {
     const auto directory = kmxtest::namedExports(library.get());
     std::vector<std::string> order;
     for (const kmxtest::DirectoryExport& entry : directory) order.push_back(entry.name);
     EXPECT_TRUE(std::is_sorted(order.begin(), order.end())) << "names out of order";
-    std::size_t built = 0;
-    for (const ExportRow& row : kExportTable) {
-        kmxtest::expectExportRow(library.get(), directory, row.name, row.ordinal, row.built);
-        if (row.built) ++built;
-    }
-    EXPECT_EQ(built, directory.size()) << "an export that is not in the table";
+    for (const ExportRow& row : kExportTable)
+        kmxtest::expectExportRow(library.get(), directory, row.name, row.ordinal);
+    EXPECT_EQ(std::size(kExportTable), directory.size()) << "an export that is not in the table";
     EXPECT_EQ(20u, sizeof kExportTable / sizeof kExportTable[0]);
 }
 
 // The README's export table is written for people; it must say what the table in the code says.
-TEST(ExportTableTest, TheReadmeListsEveryExportAtItsOrdinalAndState) {
+TEST(ExportTableTest, TheReadmeListsEveryExportAtItsOrdinal) {
     std::ifstream readme(KMX_README_PATH);
     ASSERT_TRUE(readme) << KMX_README_PATH;
-    std::map<std::string, std::pair<int, bool>> documented;
-    const std::regex row(R"(^\| (\d+) \| `(\w+)` \| [^|]+ \| (done|planned) \|$)");
+    std::map<std::string, int> documented;
+    const std::regex row(R"(^\| (\d+) \| `(\w+)` \| [^|]+ \|$)");
     for (std::string line; std::getline(readme, line);) {
         std::smatch m;
-        if (std::regex_match(line, m, row))
-            documented[m[2]] = {std::stoi(m[1]), m[3] == "done"};
+        if (std::regex_match(line, m, row)) documented[m[2]] = std::stoi(m[1]);
     }
     for (const ExportRow& row : kExportTable) {
         ASSERT_EQ(1u, documented.count(row.name)) << row.name;
-        EXPECT_EQ(row.ordinal, documented[row.name].first) << row.name;
-        EXPECT_EQ(row.built, documented[row.name].second) << row.name;
+        EXPECT_EQ(row.ordinal, documented[row.name]) << row.name;
     }
     EXPECT_EQ(std::size(kExportTable), documented.size());
 }

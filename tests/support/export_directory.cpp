@@ -29,17 +29,12 @@ std::vector<DirectoryExport> namedExports(HMODULE module) {
 }
 
 void expectExportRow(HMODULE module, const std::vector<DirectoryExport>& directory,
-                     const char* name, int ordinal, bool built) {
+                     const char* name, int ordinal) {
     std::vector<unsigned> listedAt;
     for (const DirectoryExport& entry : directory)
         if (entry.name == name) listedAt.push_back(entry.ordinal);
     const FARPROC byName = ::GetProcAddress(module, name);
     const FARPROC byOrdinal = ::GetProcAddress(module, MAKEINTRESOURCEA(ordinal));
-    if (!built) {
-        EXPECT_TRUE(listedAt.empty()) << name << " is exported but not built";
-        EXPECT_EQ(nullptr, byOrdinal) << name << ": its ordinal is taken";
-        return;
-    }
     EXPECT_EQ(std::vector<unsigned>{static_cast<unsigned>(ordinal)}, listedAt) << name;
     EXPECT_NE(nullptr, byName) << name;
     EXPECT_EQ(byName, byOrdinal) << name;

@@ -18,10 +18,9 @@ struct DirectoryExport {
 // by bisection, so a correct directory lists them alphabetically).
 std::vector<DirectoryExport> namedExports(HMODULE module);
 
-// Test expectations for one row of the export table: when `built`, `directory` (the module's
-// namedExports) lists `name` once, at `ordinal`, and the loader finds the same function by name
-// and by ordinal; otherwise neither the name nor the ordinal is there.
+// Test expectations for one row of the export table: `directory` (the module's namedExports)
+// lists `name` once, at `ordinal`, and the loader finds the same function by name and by ordinal.
 void expectExportRow(HMODULE module, const std::vector<DirectoryExport>& directory,
-                     const char* name, int ordinal, bool built);
+                     const char* name, int ordinal);
 
 }  // namespace kmxtest

@@ -1,5 +1,6 @@
 // The call driver as its users run it, and its agreement with the built library and the export
-// reference.
+// reference. That each export's row has the shape the library declares is checked where the
+// driver's signatures are compiled (tools/kmxcall/signatures.cpp).
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -12,7 +13,6 @@
 
 #include "api/export_table.h"
 #include "foundation/unique.h"
-#include "kmxcall/signatures.h"
 #include "support/child_process.h"
 #include "support/export_directory.h"
 #include "support/paths.h"
@@ -50,11 +50,37 @@ TEST(KmxcallTest, MissingLibraryIsReportedNotCrashed) {
     EXPECT_TRUE(contains(r.output, "cannot load")) << r.output;
 }
 
-TEST(KmxcallTest, ListShowsEveryExportAndWhetherTheLibraryHasIt) {
-    auto r = kmxcall("--list");
-    EXPECT_EQ(0u, r.exitCode);
-    EXPECT_TRUE(contains(r.output, "Initialize")) << r.output;
-    EXPECT_TRUE(contains(r.output, "SwitchAllPrintObjectPortsKmx")) << r.output;
+// The rows of `kmxcall --list`: "  11  Initialize", by name, each with the ordinals it is listed at.
+std::map<std::string, std::vector<unsigned>> listedExports(const std::string& output) {
+    static const std::regex row(R"(^\s*(\d+)\s+(\w+)\r?$)");
+    std::map<std::string, std::vector<unsigned>> listed;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (std::regex_match(line, m, row))
+            listed[m[2]].push_back(static_cast<unsigned>(std::stoul(m[1])));
+    }
+    return listed;
+}
+
+// The driver knows every export the built library has, at its ordinal, and nothing else: read
+// against the library's own export directory, which the .def made it.
+TEST(KmxcallTest, ListNamesExactlyTheLibrarysExportsAtTheirOrdinals) {
+    const auto run = kmxcall("--list");
+    ASSERT_EQ(0u, run.exitCode) << run.output;
+    auto listed = listedExports(run.output);
+
+    kmx::UniqueModule library(::LoadLibraryA(kmxtest::libraryPath().c_str()));
+    ASSERT_TRUE(library) << kmxtest::libraryPath() << ": " << ::GetLastError();
+    const auto directory = kmxtest::namedExports(library.get());
+    ASSERT_FALSE(directory.empty());
+    for (const kmxtest::DirectoryExport& entry : directory) {
+        EXPECT_EQ(std::vector<unsigned>{entry.ordinal}, listed[entry.name])
+            << entry.name << "\n" << run.output;
+        listed.erase(entry.name);
+    }
+    for (const auto& stray : listed)
+        ADD_FAILURE() << "\"" << stray.first << "\" is listed but the library does not export it";
 }
 
 // An export without parameters (the None shape) is called with none and has no output.
@@ -65,33 +91,16 @@ TEST(KmxcallTest, CallsAnExportWithoutParameters) {
     EXPECT_FALSE(contains(r.output, "length:")) << r.output;
 }
 
-// --- the export table and everything that states it -------------------------------------------
+// --- the export table and the reference that states it ----------------------------------------
 
 struct TableRow {
     int ordinal;
     const char* name;
     const char* shape;
-    bool built;
 };
-#define KMX_TEST_TABLE_ROW(ordinal, name, shape, built) {ordinal, #name, #shape, built != 0},
+#define KMX_TEST_TABLE_ROW(ordinal, name, shape) {ordinal, #name, #shape},
 const TableRow kExportTable[] = {KMX_EXPORT_TABLE(KMX_TEST_TABLE_ROW)};
 #undef KMX_TEST_TABLE_ROW
-
-const char* shapeName(kmxcall::Shape shape) {
-    switch (shape) {
-        case kmxcall::Shape::None:
-            return "None";
-        case kmxcall::Shape::Params:
-            return "Params";
-        case kmxcall::Shape::ParamsText:
-            return "ParamsText";
-        case kmxcall::Shape::ParamsBytes:
-            return "ParamsBytes";
-        case kmxcall::Shape::Text:
-            return "Text";
-    }
-    return "?";
-}
 
 // The C declaration the reference gives for an export of `shape`.
 std::string declarationOf(const std::string& name, const std::string& shape) {
@@ -105,58 +114,6 @@ std::string declarationOf(const std::string& name, const std::string& shape) {
     const auto found = parameters.find(shape);
     return found == parameters.end() ? "unknown shape " + shape
                                      : "int __cdecl " + name + "(" + found->second + ");";
-}
-
-struct ListedExport {
-    int ordinal;
-    bool exported;
-};
-
-// The rows of `kmxcall --list`: "  11  Initialize    exported".
-std::map<std::string, std::vector<ListedExport>> listedExports(const std::string& output) {
-    static const std::regex row(R"(^\s*(\d+)\s+(\w+)\s+(exported|not in this library)\r?$)");
-    std::map<std::string, std::vector<ListedExport>> listed;
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);) {
-        std::smatch m;
-        if (std::regex_match(line, m, row))
-            listed[m[2]].push_back({std::stoi(m[1]), m[3] == "exported"});
-    }
-    return listed;
-}
-
-// The driver's list, its signature table and the built library's export directory all say what
-// the export table says: the same names at the same ordinals and shapes, built or not.
-TEST(ExportAgreementTest, TheDriverListAndSignaturesAreTheBuiltExportDirectory) {
-    const auto run = kmxcall("--list");
-    ASSERT_EQ(0u, run.exitCode) << run.output;
-    const auto listed = listedExports(run.output);
-
-    kmx::UniqueModule library(::LoadLibraryA(kmxtest::libraryPath().c_str()));
-    ASSERT_TRUE(library) << kmxtest::libraryPath() << ": " << ::GetLastError();
-    const auto directory = kmxtest::namedExports(library.get());
-
-    std::size_t signatures = 0, built = 0;
-    for (const kmxcall::Signature* s = kmxcall::allSignatures(); s->name; ++s) ++signatures;
-    EXPECT_EQ(std::size(kExportTable), signatures) << "a signature that is not in the table";
-    EXPECT_EQ(std::size(kExportTable), listed.size()) << run.output;
-
-    for (const TableRow& row : kExportTable) {
-        SCOPED_TRACE(row.name);
-        const kmxcall::Signature* signature = kmxcall::findSignature(row.name);
-        ASSERT_NE(nullptr, signature);
-        EXPECT_EQ(row.ordinal, signature->ordinal);
-        EXPECT_STREQ(row.shape, shapeName(signature->shape));
-
-        ASSERT_EQ(1u, listed.count(row.name)) << run.output;
-        ASSERT_EQ(1u, listed.at(row.name).size()) << run.output;
-        EXPECT_EQ(row.ordinal, listed.at(row.name)[0].ordinal);
-        EXPECT_EQ(row.built, listed.at(row.name)[0].exported);
-
-        kmxtest::expectExportRow(library.get(), directory, row.name, row.ordinal, row.built);
-        if (row.built) ++built;
-    }
-    EXPECT_EQ(built, directory.size()) << "an exported name that is not in the table";
 }
 
 struct DocumentedExport {

@@ -59,7 +59,7 @@ void usage() {
                  "  --size     output buffer size in bytes for the buffer exports (default %u)\n"
                  "  --no-init  do not call Initialize first\n"
                  "  --null     pass a null pointer instead of PARAMS\n"
-                 "  --list     list the exports and whether the library has them\n",
+                 "  --list     list the exports with their ordinals\n",
                  kDefaultSize);
 }
 
@@ -194,10 +194,9 @@ int callExport(FARPROC address, const Signature& signature, const Options& optio
     return code;
 }
 
-void listExports(HMODULE library) {
+void listExports() {
     for (const Signature* s = kmxcall::allSignatures(); s->name; ++s)
-        std::printf("  %2d  %-32s %s\n", s->ordinal, s->name,
-                    ::GetProcAddress(library, s->name) ? "exported" : "not in this library");
+        std::printf("  %2d  %s\n", s->ordinal, s->name);
 }
 
 }  // namespace
@@ -207,6 +206,10 @@ int main(int argc, char** argv) {
     if (!parseArguments(argc, argv, options)) {
         usage();
         return kExitUsage;
+    }
+    if (options.list) {
+        listExports();
+        return 0;
     }
     const Signature* signature = nullptr;
     if (!options.exportName.empty()) {
@@ -224,11 +227,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kmxcall: cannot load %s: %d %s\n", dll.c_str(), error,
                      kmx::systemErrorText(error).c_str());
         return kExitNoLibrary;
-    }
-    if (options.list) {
-        std::printf("%s\n", dll.c_str());
-        listExports(library.get());
-        return 0;
     }
     FARPROC target = nullptr;
     if (signature) {

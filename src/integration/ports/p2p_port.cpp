@@ -1,8 +1,8 @@
 #include "integration/ports/p2p_port.h"
 
+#include "binding/basicdll.h"
 #include "contract/return_codes.h"
 #include "contract/tagged.h"
-#include "export/common/basicdll.h"
 #include "foundation/os_version.h"
 #include "foundation/proc_address.h"
 #include "windows/ansi_text.h"

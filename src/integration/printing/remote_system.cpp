@@ -5,9 +5,9 @@
 
 #include <memory>
 
+#include "binding/basicdll.h"
 #include "contract/return_codes.h"
 #include "contract/tagged.h"
-#include "export/common/basicdll.h"
 #include "foundation/ascii.h"
 #include "foundation/proc_address.h"
 

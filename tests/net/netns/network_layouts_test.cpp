@@ -2,7 +2,7 @@
 // suite runs inside a network namespace that run_in_namespace.sh sets up for it (the layout's
 // addresses, masks and routes are in that script), with Wine's real socket library and routing.
 #include <gtest/gtest.h>
-#include "net/winsock.h"  // the socket and IP-helper headers, before windows.h
+#include "net/socket_headers.h"  // the socket and IP-helper headers, before windows.h
 
 #include <algorithm>
 #include <cstdlib>

@@ -9,9 +9,6 @@
 
 namespace kmx {
 
-// The stored entry of one subnet, "address|1:mask;", both texts exactly as given.
-std::string subnetEntry(const std::string& address, const std::string& mask);
-
 // True when one element of the comma-separated port list `ports`, without the spaces around it,
 // is `port`, letter case aside as the spooler compares port names: "LPT1:,IP_10.0.0.1",
 // "LPT1:, IP_10.0.0.1" and "ip_10.0.0.1" print to "IP_10.0.0.1"; "IP_10.0.0.12" does not. A null

@@ -3,7 +3,7 @@
 // run-time leaves behind is released: only then has the last static destructor run.
 #include <windows.h>
 
-#include "foundation/module_runtime.h"
+#include "runtime/module_runtime.h"
 
 extern "C" BOOL WINAPI DllMainCRTStartup(HANDLE module, DWORD reason, LPVOID reserved);
 

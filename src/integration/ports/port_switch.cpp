@@ -1,4 +1,4 @@
-#include "net/port_switch.h"
+#include "integration/ports/port_switch.h"
 
 #include <vector>
 
@@ -8,6 +8,7 @@
 #include "integration/ports/kmx_port.h"
 #include "integration/ports/port_list.h"
 #include "net/search_settings.h"
+#include "net/subnet_entries.h"
 #include "settings/localize.h"
 #include "windows/ansi_text.h"
 #include "windows/spooler.h"
@@ -104,10 +105,6 @@ int movePrinters(const std::wstring& oldPort, const std::wstring& newPort) {
 }
 
 }  // namespace
-
-std::string subnetEntry(const std::string& address, const std::string& mask) {
-    return address + "|1:" + mask + ";";
-}
 
 bool printsTo(const wchar_t* ports, const std::wstring& port) {
     if (!ports) return false;

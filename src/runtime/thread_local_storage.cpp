@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "foundation/module_runtime.h"
+#include "runtime/module_runtime.h"
 
 namespace {
 

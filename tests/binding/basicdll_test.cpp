@@ -1,4 +1,4 @@
-#include "export/common/basicdll.h"
+#include "binding/basicdll.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -11,7 +11,7 @@
 // the slots defined here.
 #include <windows.h>
 
-#include "foundation/module_runtime.h"
+#include "runtime/module_runtime.h"
 #include "foundation/proc_address.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "net/port_switch.h"
-#include "remote_subnets_fixture.h"
+#include "integration/ports/port_switch.h"
+#include "net/remote_subnets_fixture.h"
 #include "settings/registry_key64.h"
 #include "support/child_process.h"
 #include "support/library.h"
