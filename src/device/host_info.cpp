@@ -24,7 +24,6 @@ std::string recordKeyPath(HMODULE ownModule) {
     return Localize::getInstance(ownModule).getScopeKey(Shared) + "Settings";
 }
 
-// Created when missing.
 RegistryKey64 openRecordKey(const std::string& keyPath) {
     return RegistryKey64::openOrCreate(keyPath, HKEY_LOCAL_MACHINE, kKeyWriteAccess);
 }

@@ -7,7 +7,6 @@
 #include "net/route_masks.h"
 #include "net/search_settings.h"
 #include "net/subnet_entries.h"
-#include "settings/localize.h"
 
 namespace kmx {
 

@@ -5,7 +5,6 @@
 #include "integration/firewall/application_rule.h"
 #include "integration/firewall/authorized_applications.h"
 #include "integration/firewall/firewall_profile.h"
-#include "settings/localize.h"
 #include "settings/settings.h"
 #include "windows/ansi_text.h"
 

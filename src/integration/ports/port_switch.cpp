@@ -9,7 +9,6 @@
 #include "integration/ports/port_list.h"
 #include "net/search_settings.h"
 #include "net/subnet_entries.h"
-#include "settings/localize.h"
 #include "windows/ansi_text.h"
 #include "windows/spooler.h"
 #include "windows/wide_case.h"
