@@ -1,0 +1,89 @@
+#include "library_call.h"
+
+#include "foundation/proc_address.h"
+#include "foundation/unique.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace kmxmsi {
+
+namespace {
+
+using NoArgs = int(__cdecl*)();
+using ParamsOnly = int(__cdecl*)(const char*);
+using ParamsOut = int(__cdecl*)(const char*, char*, std::uint32_t, std::uint32_t*);
+using TextOnly = int(__cdecl*)(char*, std::uint32_t, std::uint32_t*);
+
+// Room for every answer the exports give; a longer one is asked for once more at its own size.
+constexpr std::uint32_t kFirstBufferSize = 4096;
+
+template <class Call>
+int callWithBuffer(Call call, std::string& output) {
+    std::vector<char> buffer(kFirstBufferSize);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::uint32_t length = 0;
+        const int code = call(buffer.data(), static_cast<std::uint32_t>(buffer.size()), &length);
+        if (code == ERROR_INSUFFICIENT_BUFFER && attempt == 0 && length > buffer.size()) {
+            buffer.assign(length, 0);
+            continue;
+        }
+        if (code == 0 && length <= buffer.size()) output.assign(buffer.data(), length);
+        return code;
+    }
+    return ERROR_INSUFFICIENT_BUFFER;
+}
+
+}  // namespace
+
+CallResult callExport(const std::string& libraryPath, const char* exportName, Shape shape,
+                      const std::string& params) {
+    CallResult result;
+    kmx::UniqueModule library(::LoadLibraryA(libraryPath.c_str()));
+    if (!library) {
+        result.code = static_cast<int>(::GetLastError());
+        result.failure = "cannot load the library " + libraryPath;
+        return result;
+    }
+    const auto initialize = kmx::findProc<NoArgs>(library.get(), "Initialize");
+    const auto uninitialize = kmx::findProc<NoArgs>(library.get(), "Uninitialize");
+    const FARPROC entry = ::GetProcAddress(library.get(), exportName);
+    if (!initialize || !uninitialize || !entry) {
+        result.code = ERROR_PROC_NOT_FOUND;
+        result.failure = "the library lacks Initialize, Uninitialize or the export";
+        return result;
+    }
+    const int initialized = initialize();
+    if (initialized != 0) {
+        result.code = initialized;
+        result.failure = "Initialize answered " + std::to_string(initialized);
+        return result;
+    }
+    switch (shape) {
+    case Shape::None:
+        result.code = kmx::procAs<NoArgs>(entry)();
+        break;
+    case Shape::Params:
+        result.code = kmx::procAs<ParamsOnly>(entry)(params.c_str());
+        break;
+    case Shape::ParamsText:
+    case Shape::ParamsBytes:
+        result.code = callWithBuffer(
+            [&](char* b, std::uint32_t s, std::uint32_t* l) {
+                return kmx::procAs<ParamsOut>(entry)(params.c_str(), b, s, l);
+            },
+            result.output);
+        // Text comes with its terminating zero; bytes are counted as they are.
+        if (shape == Shape::ParamsText && !result.output.empty() && result.output.back() == '\0')
+            result.output.pop_back();
+        break;
+    case Shape::Text:
+        result.code = callWithBuffer(kmx::procAs<TextOnly>(entry), result.output);
+        if (!result.output.empty() && result.output.back() == '\0') result.output.pop_back();
+        break;
+    }
+    uninitialize();
+    return result;
+}
+
+}  // namespace kmxmsi
