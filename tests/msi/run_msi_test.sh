@@ -3,8 +3,9 @@
 # fails on purpose after its firewall action (deferred_data.wxs), runs them with Wine's msiexec
 # against the recording firewall double, the simulated client library and a printer of the
 # test's own, and checks the installer's log, the double's journal and rule store, the registry,
-# the printer's share; uninstalls the example and checks what it undid; and checks that no
-# private folder of the bridge stays behind.
+# the printer's share; uninstalls the example and checks what it undid; runs the bridge without
+# a client library; builds the example from the release kit's WiX folder alone; and checks that
+# no private folder of the bridge stays behind.
 #   run_msi_test.sh SOURCE_DIR BUILD_DIR WORK_DIR
 # WINEPREFIX names the prefix (the test's own: the firewall double is registered prefix-wide).
 set -euo pipefail
@@ -27,6 +28,7 @@ classes=(304CE942-6E39-40D8-943A-B913C40C9CD4 EC9846B3-2762-4A6B-A214-6ACB603462
          E2B3C97F-6AE1-41AC-817A-F6F92166D7DD 2C5BC43E-3369-4C33-AB0C-BE9469677AF4)
 example="$work/kmx-example.msi"
 failing="$work/kmx-deferred-data.msi"
+unbound="$work/kmx-example-no-client.msi"
 
 cleanup() {
     local i key
@@ -102,7 +104,8 @@ msiexec_run() {  # EXPECTED_EXIT LOG ARGS...: msiexec's status, cut to 8 bits by
 start=$(date +%s%N)
 "$src/scripts/example-msi" -o "$example" >/dev/null
 "$src/scripts/example-msi" -o "$failing" -s "$src/tests/msi/deferred_data.wxs" >/dev/null
-echo "two packages built in $(( ($(date +%s%N) - start) / 1000000 )) ms"
+"$src/scripts/example-msi" -o "$unbound" --no-client >/dev/null
+echo "three packages built in $(( ($(date +%s%N) - start) / 1000000 )) ms"
 
 # ---- The example: install ----
 program='C:\Program Files (x86)\Kmx Example\kmxscan.exe'
@@ -154,6 +157,28 @@ expect_no "$work/firewall.txt" 'Decoy'
 query 'HKLM\Software\Kmx Deferred Data' /reg:32 | grep -q Installed && fail "the failed package's registry value stays"
 [ ! -e "$WINEPREFIX/drive_c/Program Files (x86)/Kmx Deferred Data/README.txt" ] || fail "the failed package's file stays"
 [ -z "$(temps)" ] || fail "private folders left after the rollback: $(temps)"
+
+# ---- The bridge as the build makes it, without a client library: the device query stops ----
+log="$work/no-client.log"
+msiexec_run 67 "$log" /i "$(windows "$unbound")"
+expect_line "$log" "Kmx: GetINAInfoKmx -> 126 ERROR_MOD_NOT_FOUND: the device-communication client library cannot be loaded or initialised (immediate, data <PORTNAME>NET_192.0.2.10</PORTNAME>)"
+expect_line "$log" "Kmx: GetINAInfoKmx: no client library nvkmdvcm.dll is bound into this bridge; bind the product's with kmxmsi-bind"
+expect_no "$log" "Kmx: AddProgramFirewallException"
+[ -z "$(temps)" ] || fail "private folders left after the failed query: $(temps)"
+
+# ---- The kit: its WiX folder builds the example with the commands of its readme, alone ----
+KMX_BUILD_DIR="$build" "$src/scripts/package" --no-build "$work/package" >/dev/null
+kit="$(echo "$work"/package/kmx-nsis-kit-*/WiX)"
+[ -d "$kit" ] || fail "the kit has no WiX folder"
+# The kit's bridge is the build's, which carries no client library (the run above).
+cmp -s "$kit/kmxmsi.dll" "$bin/kmxmsi.dll" || fail "the kit's kmxmsi.dll is not the build's"
+(cd "$kit" &&
+    wine kmxmsi-bind.exe kmxmsi.dll ../Simulator/nvkmdvcm.dll kmxmsi-example.dll >/dev/null &&
+    wixl -a x86 -D KmxBridge=kmxmsi-example.dll -o kmx-example.msi example.wxs &&
+    msibuild kmx-example.msi -q "UPDATE CustomAction SET Type=3329 WHERE Action='AddProgramFirewallExceptionRollback'") ||
+    fail "the kit readme's commands do not build the example"
+msiinfo export "$kit/kmx-example.msi" CustomAction | tr -d '\r' |
+    grep -qP '^AddProgramFirewallExceptionRollback\t3329\t' || fail "the kit's example has no rollback row of type 3329"
 
 echo "msi kit test: $(( ($(date +%s%N) - start) / 1000000 )) ms"
 [ "$status" -eq 0 ] && echo "msi kit test passed"
