@@ -29,11 +29,15 @@ classes=(304CE942-6E39-40D8-943A-B913C40C9CD4 EC9846B3-2762-4A6B-A214-6ACB603462
 example="$work/kmx-example.msi"
 failing="$work/kmx-deferred-data.msi"
 unbound="$work/kmx-example-no-client.msi"
+every="$work/kmx-every-entry.msi"
+ports='HKLM\Software\Microsoft\Windows NT\CurrentVersion\Ports'
 
 cleanup() {
     local i key
     wine msiexec /x "$(windows "$example")" /qn >/dev/null 2>&1 || true
     wine msiexec /x "$(windows "$failing")" /qn >/dev/null 2>&1 || true
+    wine msiexec /x "$(windows "$every")" /qn >/dev/null 2>&1 || true
+    wine reg delete "$ports" /v '\\msipc\MsiLaser' /f >/dev/null 2>&1 || true
     for i in "${!saved[@]}"; do
         key="HKLM\\Software\\Classes\\CLSID\\{${classes[$i]}}\\InprocServer32"
         if [ -n "${saved[$i]}" ]; then
@@ -73,6 +77,10 @@ wine reg add "$printer" /v Attributes /t REG_DWORD /d 0x40 /f >/dev/null
 temps() {  # the bridge's private folders anywhere in the prefix
     find "$WINEPREFIX/drive_c" -maxdepth 6 -name 'kmxmsi-*' -type d 2>/dev/null
 }
+expect_start() {  # FILE TEXT: a line of FILE begins with TEXT
+    awk -v p="$2" 'index($0, p) == 1 { found = 1 } END { exit !found }' "$1" 2>/dev/null ||
+        fail "$(basename "$1") has no line beginning: $2"
+}
 expect_line() {  # FILE TEXT: a line of FILE is TEXT
     grep -qxF -- "$2" "$1" 2>/dev/null || fail "$(basename "$1") lacks: $2"
 }
@@ -105,7 +113,8 @@ start=$(date +%s%N)
 "$src/scripts/example-msi" -o "$example" >/dev/null
 "$src/scripts/example-msi" -o "$failing" -s "$src/tests/msi/deferred_data.wxs" >/dev/null
 "$src/scripts/example-msi" -o "$unbound" --no-client >/dev/null
-echo "three packages built in $(( ($(date +%s%N) - start) / 1000000 )) ms"
+"$src/scripts/example-msi" -o "$every" -s "$src/tests/msi/every_entry.wxs" >/dev/null
+echo "four packages built in $(( ($(date +%s%N) - start) / 1000000 )) ms"
 
 # ---- The example: install ----
 program='C:\Program Files (x86)\Kmx Example\kmxscan.exe'
@@ -165,6 +174,39 @@ expect_line "$log" "Kmx: GetINAInfoKmx -> 126 ERROR_MOD_NOT_FOUND: the device-co
 expect_line "$log" "Kmx: GetINAInfoKmx: no client library nvkmdvcm.dll is bound into this bridge; bind the product's with kmxmsi-bind"
 expect_no "$log" "Kmx: AddProgramFirewallException"
 [ -z "$(temps)" ] || fail "private folders left after the failed query: $(temps)"
+
+# ---- Every other entry, in the kind Kmx.wxi gives it ----
+log="$work/every-entry.log"
+msiexec_run 0 "$log" /i "$(windows "$every")"
+ok='-> 0 ERROR_SUCCESS: the operation succeeded'
+device='data <PORTNAME>NET_192.0.2.10</PORTNAME>'
+expect_line "$log" "Kmx: CreateP2PExceptions $ok (immediate, data )"
+expect_line "$log" "Property(S): CreateP2PExceptions_CODE = 0"
+expect_line "$log" "Kmx: GetDeviceFriendlyNameKmx $ok (immediate, $device); output <MDNSNAME>Office</MDNSNAME>"
+expect_line "$log" "Property(S): GetDeviceFriendlyNameKmx_OUT = <MDNSNAME>Office</MDNSNAME>"
+expect_start "$log" "Kmx: GetScannerHostInfoKmx $ok (immediate, data ); output <PcName>"
+expect_start "$log" "Property(S): GetScannerHostInfoKmx_OUT = <PcName>"
+expect_line "$log" "Kmx: GetSupportedUnicodeKmx $ok (immediate, $device); output 00010002000300040005"
+expect_line "$log" "Property(S): GetSupportedUnicodeKmx_OUT = 00010002000300040005"
+expect_line "$log" "Kmx: GetWirelessMedallionStateKmx $ok (immediate, $device); output <NETMODE>2</NETMODE><INAREADY>1</INAREADY><ACTIVELINK>0</ACTIVELINK>"
+# Wine has no network: the share check answers 1222, which the data lets pass.
+expect_start "$log" "Kmx: VerifySharedPrinter -> 1222 (Windows error): "
+expect_line "$log" "Kmx: VerifySharedPrinter: failure ignored (KMXIGNOREFAILURE)"
+expect_line "$log" "Kmx: CreateP2PPort $ok (deferred, data <SYSTEMNAME>msipc</SYSTEMNAME><SHARENAME>MsiLaser</SHARENAME>)"
+expect_line "$log" "Kmx: EnableFirewallExceptionsKmx $ok (deferred, data <KMXNETWORKEXCEPTION>1</KMXNETWORKEXCEPTION><KMXP2PEXCEPTION>0</KMXP2PEXCEPTION>)"
+expect_line "$log" "Kmx: SetDeviceFriendlyNameKmx $ok (deferred, data <PORTNAME>NET_192.0.2.10</PORTNAME><MDNSNAME>Front desk</MDNSNAME>)"
+expect_line "$log" "Kmx: SetScannerHostInfoKmx $ok (deferred, data <PcName>4f666669636500</PcName><PinNumber>1234</PinNumber><CodePage>1252</CodePage>)"
+expect_line "$log" "Kmx: SwitchAllPrintObjectPortsKmx $ok (deferred, data <OLDPORT>LPT1:</OLDPORT><NEWPORT>\\\\msipc\\MsiLaser</NEWPORT>)"
+# No monitor of the product is registered here; the bridge's own tag never reaches the export.
+expect_start "$log" "Kmx: AddPortKmx -> 50 ERROR_NOT_SUPPORTED: "
+expect_start "$log" "Kmx: AddPortKmx: failure ignored"
+expect_no "$log" "(deferred, data <KMXIGNOREFAILURE>"
+query "$ports" /v '\\msipc\MsiLaser' | grep -qF 'msipc' || fail "the spooler has no port \\\\msipc\\MsiLaser"
+expect_value "$printer" Port '\\msipc\MsiLaser'
+settings="$family\\Kmx\\Local\\nvkm\\Settings"
+expect_value "$settings" ProgramFirewallExceptionsEnabled 0x1 /reg:64
+expect_value "$settings" PeerToPeerFirewallExceptionsEnabled 0x0 /reg:64
+[ -z "$(temps)" ] || fail "private folders left after every entry: $(temps)"
 
 # ---- The kit: its WiX folder builds the example with the commands of its readme, alone ----
 KMX_BUILD_DIR="$build" "$src/scripts/package" --no-build "$work/package" >/dev/null
