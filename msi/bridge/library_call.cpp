@@ -1,10 +1,11 @@
 #include "library_call.h"
 
+#include "buffer_call.h"
+
 #include "foundation/proc_address.h"
 #include "foundation/unique.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace kmxmsi {
 
@@ -14,25 +15,6 @@ using NoArgs = int(__cdecl*)();
 using ParamsOnly = int(__cdecl*)(const char*);
 using ParamsOut = int(__cdecl*)(const char*, char*, std::uint32_t, std::uint32_t*);
 using TextOnly = int(__cdecl*)(char*, std::uint32_t, std::uint32_t*);
-
-// Room for every answer the exports give; a longer one is asked for once more at its own size.
-constexpr std::uint32_t kFirstBufferSize = 4096;
-
-template <class Call>
-int callWithBuffer(Call call, std::string& output) {
-    std::vector<char> buffer(kFirstBufferSize);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        std::uint32_t length = 0;
-        const int code = call(buffer.data(), static_cast<std::uint32_t>(buffer.size()), &length);
-        if (code == ERROR_INSUFFICIENT_BUFFER && attempt == 0 && length > buffer.size()) {
-            buffer.assign(length, 0);
-            continue;
-        }
-        if (code == 0 && length <= buffer.size()) output.assign(buffer.data(), length);
-        return code;
-    }
-    return ERROR_INSUFFICIENT_BUFFER;
-}
 
 }  // namespace
 
