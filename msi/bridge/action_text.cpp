@@ -45,11 +45,11 @@ std::string hexOf(const std::string& bytes) {
 }
 
 std::string callLine(const std::string& exportName, int code, const std::string& systemText) {
-    std::string line = exportName + " -> " + std::to_string(code) + ' ';
+    std::string line = exportName + " -> " + std::to_string(code);
     if (const kmx::ReturnCodeInfo* info = kmx::describeReturnCode(code)) {
-        line += std::string(info->name) + ": " + info->meaning;
+        line += ' ' + std::string(info->name) + ": " + info->meaning;
     } else {
-        line += "(Windows error): " + (systemText.empty() ? std::string("no text") : systemText);
+        line += ": " + (systemText.empty() ? std::string("no text") : systemText);
     }
     return line;
 }

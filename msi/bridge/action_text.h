@@ -25,7 +25,8 @@ std::string escapeForInstallerLog(const std::string& text);
 // Bytes as two lower-case hex digits each, for an export that answers bytes.
 std::string hexOf(const std::string& bytes);
 
-// "<export> -> <code> <NAME>: <meaning>"; a code without a name of ours gets `systemText`.
+// "<export> -> <code> <NAME>: <meaning>", as the call driver prints it; a code without a name of
+// ours: "<export> -> <code>: <systemText>".
 std::string callLine(const std::string& exportName, int code, const std::string& systemText);
 
 }  // namespace kmxmsi

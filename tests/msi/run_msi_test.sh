@@ -190,7 +190,7 @@ expect_line "$log" "Kmx: GetSupportedUnicodeKmx $ok (immediate, $device); output
 expect_line "$log" "Property(S): GetSupportedUnicodeKmx_OUT = 00010002000300040005"
 expect_line "$log" "Kmx: GetWirelessMedallionStateKmx $ok (immediate, $device); output <NETMODE>2</NETMODE><INAREADY>1</INAREADY><ACTIVELINK>0</ACTIVELINK>"
 # Wine has no network: the share check answers 1222, which the data lets pass.
-expect_start "$log" "Kmx: VerifySharedPrinter -> 1222 (Windows error): "
+expect_start "$log" "Kmx: VerifySharedPrinter -> 1222: "
 expect_line "$log" "Kmx: VerifySharedPrinter: failure ignored (KMXIGNOREFAILURE)"
 expect_line "$log" "Kmx: CreateP2PPort $ok (deferred, data <SYSTEMNAME>msipc</SYSTEMNAME><SHARENAME>MsiLaser</SHARENAME>)"
 expect_line "$log" "Kmx: EnableFirewallExceptionsKmx $ok (deferred, data <KMXNETWORKEXCEPTION>1</KMXNETWORKEXCEPTION><KMXP2PEXCEPTION>0</KMXP2PEXCEPTION>)"
