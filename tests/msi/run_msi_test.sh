@@ -208,6 +208,15 @@ expect_value "$settings" ProgramFirewallExceptionsEnabled 0x1 /reg:64
 expect_value "$settings" PeerToPeerFirewallExceptionsEnabled 0x0 /reg:64
 [ -z "$(temps)" ] || fail "private folders left after every entry: $(temps)"
 
+# ---- The bind tool refuses what is not a Windows library, and writes nothing then ----
+echo 'not a library' > "$work/not-a-library.dll"
+rc=0
+wine "$bin/kmxmsi-bind.exe" "$(windows "$bin/kmxmsi.dll")" "$(windows "$work/not-a-library.dll")" \
+    "$(windows "$work/refused.dll")" >/dev/null 2>"$work/bind.txt" || rc=$?
+[ "$rc" -eq 1 ] || fail "kmxmsi-bind exited $rc for a text file, not 1"
+grep -q 'not a Windows library' "$work/bind.txt" || fail "kmxmsi-bind did not say why: $(cat "$work/bind.txt")"
+[ ! -e "$work/refused.dll" ] || fail "kmxmsi-bind wrote a bridge around a text file"
+
 # ---- The kit: its WiX folder builds the example with the commands of its readme, alone ----
 KMX_BUILD_DIR="$build" "$src/scripts/package" --no-build "$work/package" >/dev/null
 kit="$(echo "$work"/package/kmx-nsis-kit-*/WiX)"
