@@ -36,7 +36,10 @@ public:
     ResourceUpdate(const ResourceUpdate&) = delete;
     ResourceUpdate& operator=(const ResourceUpdate&) = delete;
     ~ResourceUpdate() {
-        if (handle_) ::EndUpdateResourceA(handle_, TRUE);  // discards
+        if (!handle_) return;
+        const DWORD saved = ::GetLastError();  // the failure's, for its message
+        ::EndUpdateResourceA(handle_, TRUE);   // discards
+        ::SetLastError(saved);
     }
     HANDLE get() const { return handle_; }
     bool commit() {
@@ -48,6 +51,27 @@ public:
 private:
     HANDLE handle_;
 };
+
+// Adds `bytes` to the library `path` as the client library's resource. False, with what failed
+// and the thread's last error, when it cannot; the file is then as it was.
+bool addClientLibrary(const char* path, std::vector<char>& bytes, const char*& failed) {
+    ResourceUpdate update(path);
+    if (!update.get()) {
+        failed = "cannot update";
+        return false;
+    }
+    if (!::UpdateResourceA(update.get(), RT_RCDATA, KMXMSI_CLIENT_RESOURCE,
+                           MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL), bytes.data(),
+                           static_cast<DWORD>(bytes.size()))) {
+        failed = "cannot add the client library to";
+        return false;
+    }
+    if (!update.commit()) {
+        failed = "cannot write";
+        return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -65,13 +89,13 @@ int main(int argc, char** argv) {
     if (bytes.size() < 2 || bytes[0] != 'M' || bytes[1] != 'Z')
         return fail("not a Windows library:", client, ERROR_BAD_EXE_FORMAT);
     if (!::CopyFileA(bridge, out, FALSE)) return fail("cannot copy the bridge to", out, ::GetLastError());
-    ResourceUpdate update(out);
-    if (!update.get()) return fail("cannot update", out, ::GetLastError());
-    if (!::UpdateResourceA(update.get(), MAKEINTRESOURCEA(10) /* RT_RCDATA */, KMXMSI_CLIENT_RESOURCE,
-                           MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL), bytes.data(),
-                           static_cast<DWORD>(bytes.size())))
-        return fail("cannot add the client library to", out, ::GetLastError());
-    if (!update.commit()) return fail("cannot write", out, ::GetLastError());
+    const char* failed = nullptr;
+    if (!addClientLibrary(out, bytes, failed)) {
+        // A copy without the client library would answer 126 wherever it is shipped: it goes.
+        const DWORD error = ::GetLastError();
+        ::DeleteFileA(out);
+        return fail(failed, out, error);
+    }
     std::printf("%s: the bridge with the client library %s\n", out, client);
     return 0;
 }

@@ -26,7 +26,7 @@ HMODULE bridgeModule() {
 
 bool findEmbedded(const char* name, Embedded& file) {
     const HMODULE module = bridgeModule();
-    const HRSRC found = ::FindResourceA(module, name, MAKEINTRESOURCEA(10) /* RT_RCDATA */);
+    const HRSRC found = ::FindResourceA(module, name, RT_RCDATA);
     if (!found) return false;
     const HGLOBAL loaded = ::LoadResource(module, found);
     file.bytes = loaded ? ::LockResource(loaded) : nullptr;
@@ -97,7 +97,8 @@ UINT runAction(MSIHANDLE install, const char* exportName, Shape shape) {
         if (!result.failure.empty()) line += "; " + result.failure;
         if (answersBuffer(shape) && result.code == 0) line += "; output " + output;
         session.log(line);
-        if (result.code == ERROR_MOD_NOT_FOUND && !clientBound)
+        // The library's own 126: it found no client library beside itself.
+        if (result.code == ERROR_MOD_NOT_FOUND && result.failure.empty() && !clientBound)
             session.log(std::string(exportName) + ": no client library " KMXMSI_CLIENT_FILE
                         " is bound into this bridge; bind the product's with kmxmsi-bind");
 

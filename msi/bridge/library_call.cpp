@@ -2,6 +2,7 @@
 
 #include "buffer_call.h"
 
+#include "contract/return_codes.h"
 #include "foundation/proc_address.h"
 #include "foundation/unique.h"
 
@@ -23,7 +24,7 @@ CallResult callExport(const std::string& libraryPath, const char* exportName, Sh
     CallResult result;
     kmx::UniqueModule library(::LoadLibraryA(libraryPath.c_str()));
     if (!library) {
-        result.code = static_cast<int>(::GetLastError());
+        result.code = kmx::failureCodeOf(::GetLastError());
         result.failure = "cannot load the library " + libraryPath;
         return result;
     }
