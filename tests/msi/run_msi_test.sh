@@ -103,9 +103,11 @@ rules_for() {  # PROGRAM: how many stored rules name it
     grep -c -- " $(hex16 "$1") " "$work/rules.txt" 2>/dev/null || true
 }
 msiexec_run() {  # EXPECTED_EXIT LOG ARGS...: msiexec's status, cut to 8 bits by Wine
-    local expected="$1" log="$2" rc=0
+    local expected="$1" log="$2" rc=0 began
     shift 2
+    began=$(date +%s%N)
     wine msiexec "$@" /qn /l*v "$(windows "$log")" >/dev/null 2>&1 || rc=$?
+    echo "msiexec $1 $(basename "$2"): exit $rc, $(( ($(date +%s%N) - began) / 1000000 )) ms"
     [ "$rc" -eq "$expected" ] || fail "msiexec $* exited $rc, not $expected"
 }
 
