@@ -1,0 +1,32 @@
+// Platform-free text of one custom action: what the author's data asks for and what the
+// installer's log shows of a call.
+#pragma once
+
+#include <string>
+
+namespace kmxmsi {
+
+// The tag an author adds to an action's data to let the installation go on when the export
+// answers nonzero: <KMXIGNOREFAILURE>1</KMXIGNOREFAILURE>.
+extern const char kIgnoreFailureTag[];
+
+struct ActionInput {
+    std::string params;      // the data without the bridge's own tag: what the export sees
+    bool ignoreFailure = false;
+};
+
+// Splits the author's data into the export's parameters and the bridge's own tag.
+ActionInput parseActionInput(const std::string& data);
+
+// `text` with every character the installer would format ([ ] { }) written as its escape, so
+// that the log shows it as it is and no property is substituted into it.
+std::string escapeForInstallerLog(const std::string& text);
+
+// Bytes as two lower-case hex digits each, for an export that answers bytes.
+std::string hexOf(const std::string& bytes);
+
+// "<export> -> <code> <NAME>: <meaning>", as the call driver prints it; a code without a name of
+// ours: "<export> -> <code>: <systemText>".
+std::string callLine(const std::string& exportName, int code, const std::string& systemText);
+
+}  // namespace kmxmsi

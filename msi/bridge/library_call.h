@@ -1,0 +1,24 @@
+// One call of an export as an installer makes it: load the library by its full path,
+// Initialize, the export, Uninitialize, unload.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace kmxmsi {
+
+// How an export is called (the shapes of the library's export table).
+enum class Shape { None, Params, ParamsText, ParamsBytes, Text };
+
+struct CallResult {
+    int code = 0;
+    std::string output;      // the export's answer (buffer exports, code 0 only)
+    std::string failure;     // what went wrong before the export could answer, when something did
+};
+
+// Calls `exportName` of the library at `libraryPath` with `params`.
+CallResult callExport(const std::string& libraryPath, const char* exportName, Shape shape,
+                      const std::string& params);
+
+}  // namespace kmxmsi

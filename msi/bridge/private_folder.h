@@ -1,0 +1,32 @@
+// A folder of one action's own below the temp folder, holding the library and its client
+// library written out of the bridge's resources. Removed, with what was written into it, when
+// the owner goes: nothing stays behind after any kind of action.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace kmxmsi {
+
+class PrivateFolder {
+public:
+    PrivateFolder() = default;
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+    ~PrivateFolder();
+
+    // Creates a folder no other action uses; 0 or the Windows error.
+    DWORD create();
+    const std::string& path() const { return path_; }
+
+    // Writes `bytes` as the file `name` in the folder; 0 or the Windows error.
+    DWORD write(const std::string& name, const void* bytes, DWORD size);
+
+private:
+    std::string path_;
+    std::vector<std::string> files_;
+};
+
+}  // namespace kmxmsi

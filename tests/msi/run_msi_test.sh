@@ -1,0 +1,238 @@
+#!/usr/bin/env bash
+# The MSI kit end to end: builds the example package (scripts/example-msi) and a package that
+# fails on purpose after its firewall action (deferred_data.wxs), runs them with Wine's msiexec
+# against the recording firewall double, the simulated client library and a printer of the
+# test's own, and checks the installer's log, the double's journal and rule store, the registry,
+# the printer's share; uninstalls the example and checks what it undid; runs the bridge without
+# a client library; builds the example from the release kit's WiX folder alone; and checks that
+# no private folder of the bridge stays behind.
+#   run_msi_test.sh SOURCE_DIR BUILD_DIR WORK_DIR
+# WINEPREFIX names the prefix (the test's own: the firewall double is registered prefix-wide).
+set -euo pipefail
+src="$1"
+build="$2"
+work="$3"
+bin="$build/bin"
+: "${WINEPREFIX:?}"
+rm -rf "$work"
+mkdir -p "$work"
+
+windows() { echo "Z:${1//\//\\}"; }
+query() { wine reg query "$@" 2>/dev/null | tr -d '\r'; }
+fail() { echo "FAILED: $*"; status=1; }
+status=0
+
+family='HKLM\Software\Norvane Imaging'
+printer='HKLM\System\CurrentControlSet\Control\Print\Printers\Kmx Msi Laser'
+classes=(304CE942-6E39-40D8-943A-B913C40C9CD4 EC9846B3-2762-4A6B-A214-6ACB603462D2
+         E2B3C97F-6AE1-41AC-817A-F6F92166D7DD 2C5BC43E-3369-4C33-AB0C-BE9469677AF4)
+example="$work/kmx-example.msi"
+failing="$work/kmx-deferred-data.msi"
+unbound="$work/kmx-example-no-client.msi"
+every="$work/kmx-every-entry.msi"
+ports='HKLM\Software\Microsoft\Windows NT\CurrentVersion\Ports'
+
+cleanup() {
+    local i key
+    wine msiexec /x "$(windows "$example")" /qn >/dev/null 2>&1 || true
+    wine msiexec /x "$(windows "$failing")" /qn >/dev/null 2>&1 || true
+    wine msiexec /x "$(windows "$every")" /qn >/dev/null 2>&1 || true
+    wine reg delete "$ports" /v '\\msipc\MsiLaser' /f >/dev/null 2>&1 || true
+    for i in "${!saved[@]}"; do
+        key="HKLM\\Software\\Classes\\CLSID\\{${classes[$i]}}\\InprocServer32"
+        if [ -n "${saved[$i]}" ]; then
+            wine reg add "$key" /ve /d "${saved[$i]}" /f /reg:32 >/dev/null 2>&1 || true
+        else
+            wine reg delete "$key" /f /reg:32 >/dev/null 2>&1 || true
+        fi
+    done
+    wine reg delete "$printer" /f >/dev/null 2>&1 || true
+    wine reg delete "$family" /f /reg:64 >/dev/null 2>&1 || true
+}
+saved=()
+trap cleanup EXIT
+
+# The firewall's four classes go to the recording double.
+for c in "${classes[@]}"; do
+    saved+=("$(query "HKLM\\Software\\Classes\\CLSID\\{$c}\\InprocServer32" /ve /reg:32 |
+               sed -n 's/^ *(Default) *REG_SZ *//p')")
+done
+for c in "${classes[@]}"; do
+    key="HKLM\\Software\\Classes\\CLSID\\{$c}\\InprocServer32"
+    wine reg add "$key" /ve /d "$(windows "$bin/kmxfwdouble.dll")" /f /reg:32 >/dev/null
+    wine reg add "$key" /v ThreadingModel /d Both /f /reg:32 >/dev/null
+done
+export KMX_FWDOUBLE_JOURNAL="$(windows "$work/firewall.txt")"
+export KMX_FWDOUBLE_RULES="$(windows "$work/rules.txt")"
+export KMX_SIM_STATE="$(windows "$work/state.json")"
+
+# A printer for the example to share.
+wine reg add "$printer" /v Name /d 'Kmx Msi Laser' /f >/dev/null
+wine reg add "$printer" /v Port /d 'LPT1:' /f >/dev/null
+wine reg add "$printer" /v 'Print Processor' /d WinPrint /f >/dev/null
+wine reg add "$printer" /v Datatype /d RAW /f >/dev/null
+wine reg add "$printer" /v 'Printer Driver' /d 'Kmx Msi Driver' /f >/dev/null
+wine reg add "$printer" /v Attributes /t REG_DWORD /d 0x40 /f >/dev/null
+
+temps() {  # the bridge's private folders anywhere in the prefix
+    find "$WINEPREFIX/drive_c" -maxdepth 6 -name 'kmxmsi-*' -type d 2>/dev/null
+}
+expect_start() {  # FILE TEXT: a line of FILE begins with TEXT
+    awk -v p="$2" 'index($0, p) == 1 { found = 1 } END { exit !found }' "$1" 2>/dev/null ||
+        fail "$(basename "$1") has no line beginning: $2"
+}
+expect_line() {  # FILE TEXT: a line of FILE is TEXT
+    grep -qxF -- "$2" "$1" 2>/dev/null || fail "$(basename "$1") lacks: $2"
+}
+expect_no() {  # FILE TEXT: no line of FILE holds TEXT
+    ! grep -qF -- "$2" "$1" 2>/dev/null || fail "$(basename "$1") holds: $2"
+}
+expect_value() {  # KEY VALUE TEXT [reg options]: the value's line ends in TEXT
+    local key="$1" value="$2" text="$3"
+    shift 3
+    local line
+    line="$(query "$key" /v "$value" "$@" | grep -F -- "$value" || true)"
+    [[ "$line" == *"$text" ]] || fail "$key $value is not $text: $line"
+}
+hex16() {  # TEXT as the rule store writes it: UTF-16 units, four hex digits each
+    local s="$1" i out=""
+    for ((i = 0; i < ${#s}; i++)); do out+=$(printf '%04x' "'${s:i:1}"); done
+    echo "$out"
+}
+rules_for() {  # PROGRAM: how many stored rules name it
+    grep -c -- " $(hex16 "$1") " "$work/rules.txt" 2>/dev/null || true
+}
+msiexec_run() {  # EXPECTED_EXIT LOG ARGS...: msiexec's status, cut to 8 bits by Wine
+    local expected="$1" log="$2" rc=0 began
+    shift 2
+    began=$(date +%s%N)
+    wine msiexec "$@" /qn /l*v "$(windows "$log")" >/dev/null 2>&1 || rc=$?
+    echo "msiexec $1 $(basename "$2"): exit $rc, $(( ($(date +%s%N) - began) / 1000000 )) ms"
+    [ "$rc" -eq "$expected" ] || fail "msiexec $* exited $rc, not $expected"
+}
+
+start=$(date +%s%N)
+"$src/scripts/example-msi" -o "$example" >/dev/null
+"$src/scripts/example-msi" -o "$failing" -s "$src/tests/msi/deferred_data.wxs" >/dev/null
+"$src/scripts/example-msi" -o "$unbound" --no-client >/dev/null
+"$src/scripts/example-msi" -o "$every" -s "$src/tests/msi/every_entry.wxs" >/dev/null
+echo "four packages built in $(( ($(date +%s%N) - start) / 1000000 )) ms"
+
+# ---- The example: install ----
+program='C:\Program Files (x86)\Kmx Example\kmxscan.exe'
+log="$work/install.log"
+msiexec_run 0 "$log" /i "$(windows "$example")" PRINTER='Kmx Msi Laser' PRINTERSHARE=KmxLaser
+expect_line "$log" "Kmx: GetINAInfoKmx -> 0 ERROR_SUCCESS: the operation succeeded (immediate, data <PORTNAME>NET_192.0.2.10</PORTNAME>); output <INASUPPORTED>1</INASUPPORTED><NETDEFAULTS>1</NETDEFAULTS>"
+expect_line "$log" "Kmx: AddProgramFirewallException -> 0 ERROR_SUCCESS: the operation succeeded (deferred, data <PROGRAMPATH>$program</PROGRAMPATH><DISPLAYNAME>Kmx Example Scan</DISPLAYNAME>)"
+expect_line "$log" "Kmx: SharePrinter -> 0 ERROR_SUCCESS: the operation succeeded (deferred, data <PRINTOBJECTNAME>Kmx Msi Laser</PRINTOBJECTNAME><SHARENAME>KmxLaser</SHARENAME>)"
+expect_line "$log" "Kmx: RegisterRemoteSubnetsKmx -> 0 ERROR_SUCCESS: the operation succeeded (deferred, data <RemoteSubnets>203.0.113.0;10.20.0.0:255.255.0.0;</RemoteSubnets>)"
+expect_line "$log" "Property(S): GetINAInfoKmx_CODE = 0"
+# No rollback ran, and the uninstall's action did not.
+expect_no "$log" "Kmx: RemoveProgramFirewallException"
+expect_line "$work/firewall.txt" "INetFwRule::put_ApplicationName(\"$program\")"
+expect_line "$work/firewall.txt" 'INetFwRule::put_Name("Kmx Example Scan")'
+[ "$(rules_for "$program")" = 1 ] || fail "the rule store does not hold one rule for $program"
+expect_value 'HKLM\Software\Kmx Example' INAInfo '<INASUPPORTED>1</INASUPPORTED><NETDEFAULTS>1</NETDEFAULTS>' /reg:32
+expect_value "$printer" 'Share Name' KmxLaser
+expect_value "$family\\Kmx\\Shared\\Vlp3\\Settings\\Ruz" Search1 \
+    '<RemoteSubnets>203.0.113.0|1:255.255.255.0;10.20.0.0|1:255.255.0.0;</RemoteSubnets>' /reg:64
+[ -z "$(temps)" ] || fail "private folders left after the installation: $(temps)"
+
+# ---- The example: uninstall ----
+log="$work/uninstall.log"
+msiexec_run 0 "$log" /x "$(windows "$example")"
+expect_line "$log" "Kmx: RemoveProgramFirewallException -> 0 ERROR_SUCCESS: the operation succeeded (deferred, data <PROGRAMPATH>$program</PROGRAMPATH>)"
+expect_no "$log" "Kmx: AddProgramFirewallException"
+[ "$(rules_for "$program")" = 0 ] || fail "a rule for $program stays after the uninstallation"
+query 'HKLM\Software\Kmx Example' /reg:32 | grep -q INAInfo && fail "INAInfo stays after the uninstallation"
+[ ! -e "$WINEPREFIX/drive_c/Program Files (x86)/Kmx Example/README.txt" ] || fail "README.txt stays"
+[ -z "$(temps)" ] || fail "private folders left after the uninstallation: $(temps)"
+
+# ---- A package that fails after its firewall action: the rollback ----
+: > "$work/firewall.txt"
+log="$work/rollback.log"
+msiexec_run 67 "$log" /i "$(windows "$failing")"   # 1603, cut to 8 bits
+data='C:\Data\kmxdata.exe'
+expect_line "$log" "Kmx: VerifyPrinterConnectedKmx -> 1796 ERROR_UNKNOWN_PORT: no device answers behind the port, or the spooler does not list it (immediate, data <PORTNAME>USB099</PORTNAME>)"
+expect_line "$log" "Kmx: VerifyPrinterConnectedKmx: failure ignored (KMXIGNOREFAILURE)"
+expect_line "$log" "Property(S): VerifyPrinterConnectedKmx_CODE = 1796"
+# The log shows the display name as it is: nothing of it was formatted.
+expect_line "$log" "Kmx: AddProgramFirewallException -> 0 ERROR_SUCCESS: the operation succeeded (deferred, data <PROGRAMPATH>$data</PROGRAMPATH><DISPLAYNAME>Kmx [ProductName] {x}</DISPLAYNAME>)"
+expect_line "$log" "Kmx: RegisterRemoteSubnetsKmx -> 87 ERROR_INVALID_PARAMETER: a pointer argument is null, or a required tag is missing or empty (deferred, data <RemoteSubnets></RemoteSubnets>)"
+expect_line "$log" "Kmx: RemoveProgramFirewallException -> 0 ERROR_SUCCESS: the operation succeeded (rollback, data <PROGRAMPATH>$data</PROGRAMPATH>)"
+expect_line "$work/firewall.txt" 'INetFwRule::put_Name("Kmx [ProductName] {x}")'
+expect_line "$work/firewall.txt" "INetFwRule::put_ApplicationName(\"$data\")"
+expect_no "$work/firewall.txt" 'Decoy'
+[ "$(rules_for "$data")" = 0 ] || fail "the rollback left a rule for $data"
+[ -s "$work/rules.txt" ] && fail "rules stay in the store: $(cat "$work/rules.txt")"
+query 'HKLM\Software\Kmx Deferred Data' /reg:32 | grep -q Installed && fail "the failed package's registry value stays"
+[ ! -e "$WINEPREFIX/drive_c/Program Files (x86)/Kmx Deferred Data/README.txt" ] || fail "the failed package's file stays"
+[ -z "$(temps)" ] || fail "private folders left after the rollback: $(temps)"
+
+# ---- The bridge as the build makes it, without a client library: the device query stops ----
+log="$work/no-client.log"
+msiexec_run 67 "$log" /i "$(windows "$unbound")"
+expect_line "$log" "Kmx: GetINAInfoKmx -> 126 ERROR_MOD_NOT_FOUND: the device-communication client library cannot be loaded or initialised (immediate, data <PORTNAME>NET_192.0.2.10</PORTNAME>)"
+expect_line "$log" "Kmx: GetINAInfoKmx: no client library nvkmdvcm.dll is bound into this bridge; bind the product's with kmxmsi-bind"
+expect_no "$log" "Kmx: AddProgramFirewallException"
+[ -z "$(temps)" ] || fail "private folders left after the failed query: $(temps)"
+
+# ---- Every other entry, in the kind Kmx.wxi gives it ----
+log="$work/every-entry.log"
+msiexec_run 0 "$log" /i "$(windows "$every")"
+ok='-> 0 ERROR_SUCCESS: the operation succeeded'
+device='data <PORTNAME>NET_192.0.2.10</PORTNAME>'
+expect_line "$log" "Kmx: CreateP2PExceptions $ok (immediate, data )"
+expect_line "$log" "Property(S): CreateP2PExceptions_CODE = 0"
+expect_line "$log" "Kmx: GetDeviceFriendlyNameKmx $ok (immediate, $device); output <MDNSNAME>Office</MDNSNAME>"
+expect_line "$log" "Property(S): GetDeviceFriendlyNameKmx_OUT = <MDNSNAME>Office</MDNSNAME>"
+expect_start "$log" "Kmx: GetScannerHostInfoKmx $ok (immediate, data ); output <PcName>"
+expect_start "$log" "Property(S): GetScannerHostInfoKmx_OUT = <PcName>"
+expect_line "$log" "Kmx: GetSupportedUnicodeKmx $ok (immediate, $device); output 00010002000300040005"
+expect_line "$log" "Property(S): GetSupportedUnicodeKmx_OUT = 00010002000300040005"
+expect_line "$log" "Kmx: GetWirelessMedallionStateKmx $ok (immediate, $device); output <NETMODE>2</NETMODE><INAREADY>1</INAREADY><ACTIVELINK>0</ACTIVELINK>"
+# Wine has no network: the share check answers 1222, which the data lets pass.
+expect_start "$log" "Kmx: VerifySharedPrinter -> 1222: "
+expect_line "$log" "Kmx: VerifySharedPrinter: failure ignored (KMXIGNOREFAILURE)"
+expect_line "$log" "Kmx: CreateP2PPort $ok (deferred, data <SYSTEMNAME>msipc</SYSTEMNAME><SHARENAME>MsiLaser</SHARENAME>)"
+expect_line "$log" "Kmx: EnableFirewallExceptionsKmx $ok (deferred, data <KMXNETWORKEXCEPTION>1</KMXNETWORKEXCEPTION><KMXP2PEXCEPTION>0</KMXP2PEXCEPTION>)"
+expect_line "$log" "Kmx: SetDeviceFriendlyNameKmx $ok (deferred, data <PORTNAME>NET_192.0.2.10</PORTNAME><MDNSNAME>Front desk</MDNSNAME>)"
+expect_line "$log" "Kmx: SetScannerHostInfoKmx $ok (deferred, data <PcName>4f666669636500</PcName><PinNumber>1234</PinNumber><CodePage>1252</CodePage>)"
+expect_line "$log" "Kmx: SwitchAllPrintObjectPortsKmx $ok (deferred, data <OLDPORT>LPT1:</OLDPORT><NEWPORT>\\\\msipc\\MsiLaser</NEWPORT>)"
+# No monitor of the product is registered here; the bridge's own tag never reaches the export.
+expect_start "$log" "Kmx: AddPortKmx -> 50 ERROR_NOT_SUPPORTED: "
+expect_start "$log" "Kmx: AddPortKmx: failure ignored"
+expect_no "$log" "(deferred, data <KMXIGNOREFAILURE>"
+query "$ports" /v '\\msipc\MsiLaser' | grep -qF 'msipc' || fail "the spooler has no port \\\\msipc\\MsiLaser"
+expect_value "$printer" Port '\\msipc\MsiLaser'
+settings="$family\\Kmx\\Local\\nvkm\\Settings"
+expect_value "$settings" ProgramFirewallExceptionsEnabled 0x1 /reg:64
+expect_value "$settings" PeerToPeerFirewallExceptionsEnabled 0x0 /reg:64
+[ -z "$(temps)" ] || fail "private folders left after every entry: $(temps)"
+
+# ---- The bind tool refuses what is not a Windows library, and writes nothing then ----
+echo 'not a library' > "$work/not-a-library.dll"
+rc=0
+wine "$bin/kmxmsi-bind.exe" "$(windows "$bin/kmxmsi.dll")" "$(windows "$work/not-a-library.dll")" \
+    "$(windows "$work/refused.dll")" >/dev/null 2>"$work/bind.txt" || rc=$?
+[ "$rc" -eq 1 ] || fail "kmxmsi-bind exited $rc for a text file, not 1"
+grep -q 'not a Windows library' "$work/bind.txt" || fail "kmxmsi-bind did not say why: $(cat "$work/bind.txt")"
+[ ! -e "$work/refused.dll" ] || fail "kmxmsi-bind wrote a bridge around a text file"
+
+# ---- The kit: its WiX folder builds the example with the commands of its readme, alone ----
+KMX_BUILD_DIR="$build" "$src/scripts/package" --no-build "$work/package" >/dev/null
+kit="$(echo "$work"/package/kmx-nsis-kit-*/WiX)"
+[ -d "$kit" ] || fail "the kit has no WiX folder"
+# The kit's bridge is the build's, which carries no client library (the run above).
+cmp -s "$kit/kmxmsi.dll" "$bin/kmxmsi.dll" || fail "the kit's kmxmsi.dll is not the build's"
+(cd "$kit" &&
+    wine kmxmsi-bind.exe kmxmsi.dll ../Simulator/nvkmdvcm.dll kmxmsi-example.dll >/dev/null &&
+    wixl -a x86 -D KmxBridge=kmxmsi-example.dll -o kmx-example.msi example.wxs &&
+    msibuild kmx-example.msi -q "UPDATE CustomAction SET Type=3329 WHERE Action='AddProgramFirewallExceptionRollback'") ||
+    fail "the kit readme's commands do not build the example"
+msiinfo export "$kit/kmx-example.msi" CustomAction | tr -d '\r' |
+    grep -qP '^AddProgramFirewallExceptionRollback\t3329\t' || fail "the kit's example has no rollback row of type 3329"
+
+echo "msi kit test: $(( ($(date +%s%N) - start) / 1000000 )) ms"
+[ "$status" -eq 0 ] && echo "msi kit test passed"
+exit "$status"
