@@ -1,7 +1,10 @@
 #include "private_folder.h"
 
 #include "contract/return_codes.h"
+#include "foundation/proc_address.h"
 #include "foundation/unique.h"
+
+#include <sddl.h>
 
 #include <cstdio>
 
@@ -14,7 +17,56 @@ DWORD lastFailure() {
     return static_cast<DWORD>(kmx::failureCodeOf(::GetLastError()));
 }
 
+// The account the action runs as: the thread's when it impersonates, else the process's.
+std::string accountSidText(HMODULE advapi) {
+    using SidToText = BOOL(WINAPI*)(PSID, LPSTR*);
+    const auto sidToText = kmx::findProc<SidToText>(advapi, "ConvertSidToStringSidA");
+    kmx::UniqueHandle token;
+    if (!sidToText ||
+        (!::OpenThreadToken(::GetCurrentThread(), TOKEN_QUERY, TRUE, token.receive()) &&
+         !::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, token.receive())))
+        return std::string();
+    DWORD needed = 0;
+    ::GetTokenInformation(token.get(), TokenUser, nullptr, 0, &needed);
+    std::vector<BYTE> user(needed);
+    LPSTR text = nullptr;
+    if (needed == 0 ||
+        !::GetTokenInformation(token.get(), TokenUser, user.data(), needed, &needed) ||
+        !sidToText(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, &text))
+        return std::string();
+    const kmx::UniqueLocal owned(text);
+    return text;
+}
+
 }  // namespace
+
+// A deferred action runs as the system, and the library it loads from here looks for its
+// client library beside itself: a folder any account could write into would let that account
+// put its own library into the system's process. So the folder's list grants the system, the
+// administrators and the action's own account alone, and takes nothing from the temp folder
+// above it. The 9x family has no access lists (nor the functions that build one).
+DWORD PrivateFolder::createRestricted(const std::string& folder) {
+    const HMODULE advapi = ::GetModuleHandleA("advapi32.dll");
+    using TextToDescriptor = BOOL(WINAPI*)(LPCSTR, DWORD, PSECURITY_DESCRIPTOR*, PULONG);
+    const auto textToDescriptor = advapi ? kmx::findProc<TextToDescriptor>(
+        advapi, "ConvertStringSecurityDescriptorToSecurityDescriptorA") : nullptr;
+    if (!textToDescriptor)
+        return ::CreateDirectoryA(folder.c_str(), nullptr) ? 0 : ::GetLastError();
+    const std::string account = accountSidText(advapi);
+    if (account.empty()) return lastFailure();
+    const std::string sddl = accessListFor(account);
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!textToDescriptor(sddl.c_str(), SDDL_REVISION_1, &descriptor, nullptr))
+        return lastFailure();
+    const kmx::UniqueLocal owned(descriptor);
+    SECURITY_ATTRIBUTES attributes = {sizeof attributes, descriptor, FALSE};
+    return ::CreateDirectoryA(folder.c_str(), &attributes) ? 0 : ::GetLastError();
+}
+
+std::string PrivateFolder::accessListFor(const std::string& accountSid) {
+    // Protected (P): nothing inherited; full access, passed on to the files, for three accounts.
+    return "D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;FA;;;" + accountSid + ")";
+}
 
 PrivateFolder::~PrivateFolder() {
     for (const std::string& file : files_) ::DeleteFileA(file.c_str());
@@ -34,11 +86,13 @@ DWORD PrivateFolder::create() {
                       static_cast<unsigned long>(::GetTickCount()),
                       static_cast<unsigned long>(::InterlockedIncrement(&counter)));
         const std::string candidate = std::string(temp) + name;
-        if (::CreateDirectoryA(candidate.c_str(), nullptr)) {
+        const DWORD error = createRestricted(candidate);
+        if (error == 0) {
             path_ = candidate;
             return 0;
         }
-        if (::GetLastError() != ERROR_ALREADY_EXISTS) return lastFailure();
+        if (error != ERROR_ALREADY_EXISTS)
+            return static_cast<DWORD>(kmx::failureCodeOf(error));
     }
     return ERROR_ALREADY_EXISTS;
 }

@@ -17,14 +17,20 @@ public:
     PrivateFolder& operator=(const PrivateFolder&) = delete;
     ~PrivateFolder();
 
-    // Creates a folder no other action uses; 0 or the Windows error.
+    // Creates a folder no other action uses, open to the system, the administrators and the
+    // action's own account only; 0 or the Windows error.
     DWORD create();
     const std::string& path() const { return path_; }
 
     // Writes `bytes` as the file `name` in the folder; 0 or the Windows error.
     DWORD write(const std::string& name, const void* bytes, DWORD size);
 
+    // The folder's access list, in the system's text form, for the account `accountSid`.
+    static std::string accessListFor(const std::string& accountSid);
+
 private:
+    static DWORD createRestricted(const std::string& folder);
+
     std::string path_;
     std::vector<std::string> files_;
 };

@@ -72,6 +72,12 @@ struct ModuleTraits {
     static void close(type m) noexcept { ::FreeLibrary(m); }
 };
 
+struct LocalMemoryTraits {
+    using type = HLOCAL;
+    static type invalid() noexcept { return nullptr; }
+    static void close(type memory) noexcept { ::LocalFree(memory); }
+};
+
 struct SidTraits {
     using type = PSID;
     static type invalid() noexcept { return nullptr; }
@@ -83,6 +89,7 @@ using UniqueFile = Unique<FileTraits>;      // CreateFile results
 using UniqueKey = Unique<KeyTraits>;
 using UniqueModule = Unique<ModuleTraits>;  // LoadLibrary results
 using UniqueSid = Unique<SidTraits>;        // AllocateAndInitializeSid results
+using UniqueLocal = Unique<LocalMemoryTraits>;  // what the system hands out with LocalAlloc
 
 // A critical section that lives as long as its owner, and the scope that holds it.
 class CriticalSection {
