@@ -93,9 +93,9 @@ UINT runAction(MSIHANDLE install, const char* exportName, Shape shape) {
         const std::string output = shape == Shape::ParamsBytes ? hexOf(result.output) : result.output;
 
         std::string line = callLine(exportName, result.code, systemText(result.code)) + " (" +
-                           kindOf(install, inScript) + ", data " + input.params + ")";
+                           kindOf(install, inScript) + ", data " + withPinHidden(input.params) + ")";
         if (!result.failure.empty()) line += "; " + result.failure;
-        if (answersBuffer(shape) && result.code == 0) line += "; output " + output;
+        if (answersBuffer(shape) && result.code == 0) line += "; output " + withPinHidden(output);
         session.log(line);
         // The library's own 126: it found no client library beside itself.
         if (result.code == ERROR_MOD_NOT_FOUND && result.failure.empty() && !clientBound)

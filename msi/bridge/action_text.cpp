@@ -34,6 +34,21 @@ std::string escapeForInstallerLog(const std::string& text) {
     return out;
 }
 
+std::string withPinHidden(const std::string& text) {
+    static const std::string open = "<PinNumber>", close = "</PinNumber>";
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t start; (start = text.find(open, from)) != std::string::npos;) {
+        const std::size_t value = start + open.size();
+        const std::size_t end = text.find(close, value);
+        // An element left open hides the rest: the end of the PIN cannot be told.
+        out.append(text, from, value - from).append("(hidden)");
+        if (end == std::string::npos) return out;
+        from = end;
+    }
+    return out.append(text, from, std::string::npos);
+}
+
 std::string hexOf(const std::string& bytes) {
     static const char digits[] = "0123456789abcdef";
     std::string out;

@@ -22,6 +22,11 @@ ActionInput parseActionInput(const std::string& data);
 // that the log shows it as it is and no property is substituted into it.
 std::string escapeForInstallerLog(const std::string& text);
 
+// `text` with the value of every "PinNumber" element replaced by "(hidden)": the scanner PIN of
+// the host-info record is the one secret an action's data or answer carries, and the
+// installer's log is read by people who may not know it.
+std::string withPinHidden(const std::string& text);
+
 // Bytes as two lower-case hex digits each, for an export that answers bytes.
 std::string hexOf(const std::string& bytes);
 

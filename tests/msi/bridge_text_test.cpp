@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -121,6 +122,23 @@ TEST(BufferCall, AnExportThatKeepsGrowingGets122AfterTheSecondCall) {
     EXPECT_EQ(kmxmsi::callWithBuffer(growing, output, 64), 122);
     EXPECT_EQ(sizes, (std::vector<std::uint32_t>{64, 65}));
     EXPECT_TRUE(output.empty());
+}
+
+TEST(ActionText, ThePinNeverReachesTheLog) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"<PcName>4f00</PcName><PinNumber>1234</PinNumber><CodePage>1252</CodePage>",
+         "<PcName>4f00</PcName><PinNumber>(hidden)</PinNumber><CodePage>1252</CodePage>"},
+        {"<PinNumber></PinNumber>", "<PinNumber>(hidden)</PinNumber>"},
+        {"<PinNumber>1</PinNumber><PinNumber>2</PinNumber>",
+         "<PinNumber>(hidden)</PinNumber><PinNumber>(hidden)</PinNumber>"},
+        // Left open: everything after the marker may be the PIN.
+        {"<A>x</A><PinNumber>1234<CodePage>1252</CodePage>", "<A>x</A><PinNumber>(hidden)"},
+        // Tags are case-sensitive: this is no PIN of the record.
+        {"<pinnumber>1234</pinnumber>", "<pinnumber>1234</pinnumber>"},
+        {"<PORTNAME>USB001</PORTNAME>", "<PORTNAME>USB001</PORTNAME>"},
+        {"", ""},
+    };
+    for (const auto& [text, shown] : cases) EXPECT_EQ(kmxmsi::withPinHidden(text), shown) << text;
 }
 
 }  // namespace

@@ -197,7 +197,8 @@ expect_line "$log" "Kmx: VerifySharedPrinter: failure ignored (KMXIGNOREFAILURE)
 expect_line "$log" "Kmx: CreateP2PPort $ok (deferred, data <SYSTEMNAME>msipc</SYSTEMNAME><SHARENAME>MsiLaser</SHARENAME>)"
 expect_line "$log" "Kmx: EnableFirewallExceptionsKmx $ok (deferred, data <KMXNETWORKEXCEPTION>1</KMXNETWORKEXCEPTION><KMXP2PEXCEPTION>0</KMXP2PEXCEPTION>)"
 expect_line "$log" "Kmx: SetDeviceFriendlyNameKmx $ok (deferred, data <PORTNAME>NET_192.0.2.10</PORTNAME><MDNSNAME>Front desk</MDNSNAME>)"
-expect_line "$log" "Kmx: SetScannerHostInfoKmx $ok (deferred, data <PcName>4f666669636500</PcName><PinNumber>1234</PinNumber><CodePage>1252</CodePage>)"
+expect_line "$log" "Kmx: SetScannerHostInfoKmx $ok (deferred, data <PcName>4f666669636500</PcName><PinNumber>(hidden)</PinNumber><CodePage>1252</CodePage>)"
+grep '^Kmx: ' "$log" | grep -q '<PinNumber>[0-9]' && fail "the bridge logged a PIN"
 expect_line "$log" "Kmx: SwitchAllPrintObjectPortsKmx $ok (deferred, data <OLDPORT>LPT1:</OLDPORT><NEWPORT>\\\\msipc\\MsiLaser</NEWPORT>)"
 # No monitor of the product is registered here; the bridge's own tag never reaches the export.
 expect_start "$log" "Kmx: AddPortKmx -> 50 ERROR_NOT_SUPPORTED: "
