@@ -23,62 +23,35 @@ here="$src/tests/installer"
 rm -rf "$work"
 mkdir -p "$work"
 
-windows() { echo "Z:${1//\//\\}"; }
-query() { wine reg query "$@" 2>/dev/null | tr -d '\r'; }
-fail() { echo "FAILED: $*"; status=1; }
+. "$src/tests/support/wine_prefix.sh"
 status=0
 
 # ---- Registrations, each undone by cleanup ----
 family='HKLM\Software\Norvane Imaging'
-printer='HKLM\System\CurrentControlSet\Control\Print\Printers\Kmx Kit Laser'
+printer="$(printer_key 'Kmx Kit Laser')"
 monitor='HKLM\System\CurrentControlSet\Control\Print\Monitors\Kmx Kit Model Port'
 ports='HKLM\Software\Microsoft\Windows NT\CurrentVersion\Ports'
 appDefaults='HKCU\Software\Wine\AppDefaults'
-classes=(304CE942-6E39-40D8-943A-B913C40C9CD4 EC9846B3-2762-4A6B-A214-6ACB603462D2
-         E2B3C97F-6AE1-41AC-817A-F6F92166D7DD 2C5BC43E-3369-4C33-AB0C-BE9469677AF4)
 
 cleanup() {
-    local i key
-    for i in "${!saved[@]}"; do
-        key="HKLM\\Software\\Classes\\CLSID\\{${classes[$i]}}\\InprocServer32"
-        if [ -n "${saved[$i]}" ]; then
-            wine reg add "$key" /ve /d "${saved[$i]}" /f /reg:32 >/dev/null 2>&1 || true
-        else
-            wine reg delete "$key" /f /reg:32 >/dev/null 2>&1 || true
-        fi
-    done
+    restore_firewall_classes
     wine reg delete "$printer" /f >/dev/null 2>&1 || true
     wine reg delete "$monitor" /f >/dev/null 2>&1 || true
     wine reg delete "$ports" /v '\\kitpc\KitLaser' /f >/dev/null 2>&1 || true
     wine reg delete "$family" /f /reg:64 >/dev/null 2>&1 || true
     wine reg delete "$appDefaults\\kmx-macros.exe" /f >/dev/null 2>&1 || true
 }
-saved=()
 trap cleanup EXIT
 cleanup
 # $PLUGINSDIR folders an earlier, failed run could not remove (checked again at the end).
 rm -rf "$WINEPREFIX"/drive_c/users/*/Temp/ns*.tmp
 
 # The firewall's four classes go to the recording double; Wine's own servers come back afterwards.
-saved=()
-for c in "${classes[@]}"; do
-    saved+=("$(query "HKLM\\Software\\Classes\\CLSID\\{$c}\\InprocServer32" /ve /reg:32 |
-               sed -n 's/^ *(Default) *REG_SZ *//p')")
-done
-for c in "${classes[@]}"; do
-    key="HKLM\\Software\\Classes\\CLSID\\{$c}\\InprocServer32"
-    wine reg add "$key" /ve /d "$(windows "$bin/kmxfwdouble.dll")" /f /reg:32 >/dev/null
-    wine reg add "$key" /v ThreadingModel /d Both /f /reg:32 >/dev/null
-done
+use_firewall_double "$bin"
 export KMX_FWDOUBLE_JOURNAL="$(windows "$work/firewall.txt")"
 
 # A printer for sharing and port switching, on the port CreateP2PPort makes.
-wine reg add "$printer" /v Name /d 'Kmx Kit Laser' /f >/dev/null
-wine reg add "$printer" /v Port /d '\\kitpc\KitLaser' /f >/dev/null
-wine reg add "$printer" /v 'Print Processor' /d WinPrint /f >/dev/null
-wine reg add "$printer" /v Datatype /d RAW /f >/dev/null
-wine reg add "$printer" /v 'Printer Driver' /d 'Kmx Kit Driver' /f >/dev/null
-wine reg add "$printer" /v Attributes /t REG_DWORD /d 0x40 /f >/dev/null
+add_printer 'Kmx Kit Laser' '\\kitpc\KitLaser' 'Kmx Kit Driver'
 
 # The product's port monitor, named after the model, by its path: NSIS lets only the system
 # folder be searched (a DLL copied there would cost the next process start 10 s under Wine).

@@ -17,15 +17,11 @@ bin="$build/bin"
 rm -rf "$work"
 mkdir -p "$work"
 
-windows() { echo "Z:${1//\//\\}"; }
-query() { wine reg query "$@" 2>/dev/null | tr -d '\r'; }
-fail() { echo "FAILED: $*"; status=1; }
+. "$src/tests/support/wine_prefix.sh"
 status=0
 
 family='HKLM\Software\Norvane Imaging'
-printer='HKLM\System\CurrentControlSet\Control\Print\Printers\Kmx Msi Laser'
-classes=(304CE942-6E39-40D8-943A-B913C40C9CD4 EC9846B3-2762-4A6B-A214-6ACB603462D2
-         E2B3C97F-6AE1-41AC-817A-F6F92166D7DD 2C5BC43E-3369-4C33-AB0C-BE9469677AF4)
+printer="$(printer_key 'Kmx Msi Laser')"
 example="$work/kmx-example.msi"
 failing="$work/kmx-deferred-data.msi"
 unbound="$work/kmx-example-no-client.msi"
@@ -33,46 +29,24 @@ every="$work/kmx-every-entry.msi"
 ports='HKLM\Software\Microsoft\Windows NT\CurrentVersion\Ports'
 
 cleanup() {
-    local i key
     wine msiexec /x "$(windows "$example")" /qn >/dev/null 2>&1 || true
     wine msiexec /x "$(windows "$failing")" /qn >/dev/null 2>&1 || true
     wine msiexec /x "$(windows "$every")" /qn >/dev/null 2>&1 || true
     wine reg delete "$ports" /v '\\msipc\MsiLaser' /f >/dev/null 2>&1 || true
-    for i in "${!saved[@]}"; do
-        key="HKLM\\Software\\Classes\\CLSID\\{${classes[$i]}}\\InprocServer32"
-        if [ -n "${saved[$i]}" ]; then
-            wine reg add "$key" /ve /d "${saved[$i]}" /f /reg:32 >/dev/null 2>&1 || true
-        else
-            wine reg delete "$key" /f /reg:32 >/dev/null 2>&1 || true
-        fi
-    done
+    restore_firewall_classes
     wine reg delete "$printer" /f >/dev/null 2>&1 || true
     wine reg delete "$family" /f /reg:64 >/dev/null 2>&1 || true
 }
-saved=()
 trap cleanup EXIT
 
 # The firewall's four classes go to the recording double.
-for c in "${classes[@]}"; do
-    saved+=("$(query "HKLM\\Software\\Classes\\CLSID\\{$c}\\InprocServer32" /ve /reg:32 |
-               sed -n 's/^ *(Default) *REG_SZ *//p')")
-done
-for c in "${classes[@]}"; do
-    key="HKLM\\Software\\Classes\\CLSID\\{$c}\\InprocServer32"
-    wine reg add "$key" /ve /d "$(windows "$bin/kmxfwdouble.dll")" /f /reg:32 >/dev/null
-    wine reg add "$key" /v ThreadingModel /d Both /f /reg:32 >/dev/null
-done
+use_firewall_double "$bin"
 export KMX_FWDOUBLE_JOURNAL="$(windows "$work/firewall.txt")"
 export KMX_FWDOUBLE_RULES="$(windows "$work/rules.txt")"
 export KMX_SIM_STATE="$(windows "$work/state.json")"
 
 # A printer for the example to share.
-wine reg add "$printer" /v Name /d 'Kmx Msi Laser' /f >/dev/null
-wine reg add "$printer" /v Port /d 'LPT1:' /f >/dev/null
-wine reg add "$printer" /v 'Print Processor' /d WinPrint /f >/dev/null
-wine reg add "$printer" /v Datatype /d RAW /f >/dev/null
-wine reg add "$printer" /v 'Printer Driver' /d 'Kmx Msi Driver' /f >/dev/null
-wine reg add "$printer" /v Attributes /t REG_DWORD /d 0x40 /f >/dev/null
+add_printer 'Kmx Msi Laser' 'LPT1:' 'Kmx Msi Driver'
 
 temps() {  # the bridge's private folders anywhere in the prefix
     find "$WINEPREFIX/drive_c" -maxdepth 6 -name 'kmxmsi-*' -type d 2>/dev/null
