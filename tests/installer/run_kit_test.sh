@@ -70,12 +70,12 @@ export KMX_SIM_STATE="$(windows "$work/state.json")"
 
 # ---- The kit, unzipped into an empty folder: everything below is built from there ----
 KMX_BUILD_DIR="$build" "$src/scripts/package" --no-build "$work/package" >/dev/null
-zip="$work/package/kmx-nsis-kit-$version.zip"
+zip="$work/package/kmx-install-kit-$version.zip"
 [ -f "$zip" ] || { echo "FAILED: no $zip"; exit 1; }
 mkdir "$work/unzipped"
 (cd "$work/unzipped" && unzip -q "$zip")
-kit="$work/unzipped/kmx-nsis-kit-$version"
-[ -d "$kit" ] || { echo "FAILED: the zip does not hold kmx-nsis-kit-$version/"; exit 1; }
+kit="$work/unzipped/kmx-install-kit-$version"
+[ -d "$kit" ] || { echo "FAILED: the zip does not hold kmx-install-kit-$version/"; exit 1; }
 kitLibrary="$kit/Plugins/x86-ansi/$(basename "$library")"
 kitClient="$kit/Simulator/$(basename "$client")"
 

@@ -196,7 +196,7 @@ grep -q 'not a Windows library' "$work/bind.txt" || fail "kmxmsi-bind did not sa
 
 # ---- The kit: its WiX folder builds the example with the commands of its readme, alone ----
 KMX_BUILD_DIR="$build" "$src/scripts/package" --no-build "$work/package" >/dev/null
-kit="$(echo "$work"/package/kmx-nsis-kit-*/WiX)"
+kit="$(echo "$work"/package/kmx-install-kit-*/WiX)"
 [ -d "$kit" ] || fail "the kit has no WiX folder"
 # The kit's bridge is the build's, which carries no client library (the run above).
 cmp -s "$kit/kmxmsi.dll" "$bin/kmxmsi.dll" || fail "the kit's kmxmsi.dll is not the build's"
