@@ -85,7 +85,7 @@ makensis -V2 -DKIT="$kit/Include" -DDLL="$kitLibrary" -DCLIENT="$kitClient" \
     -DRESULT="$(windows "$work/macros.txt")" -DKMX_BUFFER_SIZE=16 "$here/macros.nsi"
 start=$(date +%s%N)
 run=0
-wine "$work/kmx-macros.exe" || run=$?
+wine_output "$work/installer.out" "$work/kmx-macros.exe" || run=$?
 cat "$work/macros.txt" 2>/dev/null || true
 echo "test installer: exit $run, $(( ($(date +%s%N) - start) / 1000000 )) ms"
 [ "$run" -eq 0 ] || fail "the test installer stopped at step $run"
@@ -135,7 +135,7 @@ grep -q 'simulated client library' "$work/example-build.txt" ||
     fail "building the example with the simulator gives no warning"
 start=$(date +%s%N)
 run=0
-wine "$kit/Examples/kmx-example-installer.exe" /S || run=$?
+wine_output "$work/installer.out" "$kit/Examples/kmx-example-installer.exe" /S || run=$?
 log="$kit/Examples/kmx-example-installer.log"
 tr -d '\r' <"$log" >"$work/example.log" 2>/dev/null || true
 cat "$work/example.log"
@@ -171,7 +171,7 @@ rm -f "$work/firewall.txt"
     '-DNEW_PORT=\\kitpc\KitLaser' -DPC_NAME_HEX=4b6d78506300 -DREMOTE_SUBNETS=203.0.113.0\; \
     '-DFIREWALL_PROGRAM=C:\Kmx\kmxscan.exe' Examples/example.nsi) >/dev/null
 run=0
-wine "$kit/Examples/kmx-example-all.exe" /S || run=$?
+wine_output "$work/installer.out" "$kit/Examples/kmx-example-all.exe" /S || run=$?
 tr -d '\r' <"$kit/Examples/kmx-example-all.log" >"$work/example-all.log" 2>/dev/null || true
 [ "$run" -eq 0 ] || { cat "$work/example-all.log"; fail "the example with every step reports $run failed steps"; }
 expect_log "$work/example-all.log" \
@@ -193,7 +193,7 @@ awk '/^## Include and call/ {on = 1} on && /^```nsis/ {grab = 1; next} grab && /
 [ -s "$kit/my-setup.nsi" ] || fail "the kit readme has no installer under \"Include and call\""
 (cd "$kit" && makensis -V2 my-setup.nsi) >/dev/null || fail "the kit readme's installer does not build"
 run=0
-wine "$kit/my-setup.exe" /S || run=$?
+wine_output "$work/installer.out" "$kit/my-setup.exe" /S || run=$?
 tr -d '\r' <"$kit/my-setup.log" >"$work/my-setup.log" 2>/dev/null || true
 cat "$work/my-setup.log"
 [ "$run" -eq 0 ] || fail "the kit readme's installer exits $run"
@@ -227,7 +227,7 @@ while read -r value name; do
 done <"$work/code-names.txt"
 grep -qx "## $version" "$kit/CHANGELOG.md" || fail "CHANGELOG.md has no section for $version"
 grep -q '^MIT License' "$kit/LICENSE" || fail "LICENSE is not the MIT licence"
-wine "$bin/kmxversion.exe" "$(windows "$kitLibrary")" | tr -d '\r' >"$work/version.txt" || true
+wine_output "$work/version.txt" "$bin/kmxversion.exe" "$(windows "$kitLibrary")" || true
 cat "$work/version.txt"
 expect_log "$work/version.txt" "fixed file version: $version.0" "fixed product version: $version.0" \
     "FileVersion: $version" "ProductVersion: $version" 'FileDescription: Kmx install-support library'

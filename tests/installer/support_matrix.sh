@@ -13,6 +13,7 @@ bin="$1"
 matrix="$2"
 work="$3"
 mkdir -p "$work"
+. "$(dirname "$0")/../support/wine_prefix.sh"
 appDefaults='HKCU\Software\Wine\AppDefaults'
 nt='HKLM\Software\Microsoft\Windows NT\CurrentVersion'
 status=0
@@ -84,7 +85,8 @@ run_generation() {
            done ;;
     esac
     local seen
-    seen="$(wine "$bin/$os" --os | tr -d '\r')"
+    wine_output "$work/os.txt" "$bin/$os" --os
+    seen="$(cat "$work/os.txt")"
     # shellcheck disable=SC2053 # the wanted text may be a pattern
     if [[ "${seen%%.*}.$(cut -d. -f2 <<<"${seen%% *}") ${seen#* }" != ${osOf[$gen]} ]]; then
         echo "$gen: the process runs as $seen, not ${osOf[$gen]}"
@@ -94,8 +96,8 @@ run_generation() {
     for probe in "${probes[@]}"; do
         name="${probe%%|*}"
         params="${probe#*|}"
-        code="$(wine "$bin/$exe" "$name" ${params:+"$params"} 2>&1 | tr -d '\r' |
-                sed -n "s/^$name -> \(-\{0,1\}[0-9]*\).*/\1/p" | head -1)"
+        wine_output "$work/probe.txt" "$bin/$exe" "$name" ${params:+"$params"}
+        code="$(sed -n "s/^$name -> \(-\{0,1\}[0-9]*\).*/\1/p" "$work/probe.txt" | head -1)"
         echo "$name ${code:-none}" >>"$work/$gen.txt"
     done
     case "$gen" in

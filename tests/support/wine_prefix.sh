@@ -5,6 +5,19 @@ windows() { echo "Z:${1//\//\\}"; }
 query() { wine reg query "$@" 2>/dev/null | tr -d '\r'; }
 fail() { echo "FAILED: $*"; status=1; }
 
+# wine_output FILE PROGRAM ARGS...: runs PROGRAM with its output in FILE (carriage returns
+# dropped) and answers its status. Into a file, never a pipe: if the program is the first to need
+# a window, Wine starts its desktop process from it, and that process would hold a pipe open, and
+# whoever reads it waiting, long after the program ended.
+wine_output() {
+    local file="$1" rc=0
+    shift
+    wine "$@" >"$file.raw" 2>&1 </dev/null || rc=$?
+    tr -d '\r' <"$file.raw" >"$file"
+    rm -f "$file.raw"
+    return "$rc"
+}
+
 # The firewall's four classes (both generations' managers and policies).
 firewall_classes=(304CE942-6E39-40D8-943A-B913C40C9CD4 EC9846B3-2762-4A6B-A214-6ACB603462D2
                   E2B3C97F-6AE1-41AC-817A-F6F92166D7DD 2C5BC43E-3369-4C33-AB0C-BE9469677AF4)
