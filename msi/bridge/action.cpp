@@ -5,7 +5,12 @@
 #include "private_folder.h"
 #include "resource_names.h"
 
+#include "foundation/exception.h"
+
 #include <string>
+
+// The bridge's own image, from the linker: GetModuleHandleEx would keep it off Windows before XP.
+extern "C" IMAGE_DOS_HEADER __ImageBase;
 
 namespace kmxmsi {
 
@@ -17,11 +22,7 @@ struct Embedded {
 };
 
 HMODULE bridgeModule() {
-    HMODULE module = nullptr;
-    ::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                             GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                         reinterpret_cast<LPCSTR>(&bridgeModule), &module);
-    return module;
+    return reinterpret_cast<HMODULE>(&__ImageBase);
 }
 
 bool findEmbedded(const char* name, Embedded& file) {
@@ -32,16 +33,6 @@ bool findEmbedded(const char* name, Embedded& file) {
     file.bytes = loaded ? ::LockResource(loaded) : nullptr;
     file.size = ::SizeofResource(module, found);
     return file.bytes != nullptr;
-}
-
-std::string systemText(int code) {
-    char text[512] = {};
-    const DWORD n = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                     nullptr, static_cast<DWORD>(code), 0, text, sizeof text,
-                                     nullptr);
-    std::string s(text, n);
-    while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' ')) s.pop_back();
-    return s;
 }
 
 const char* kindOf(MSIHANDLE install, bool inScript) {
@@ -92,7 +83,7 @@ UINT runAction(MSIHANDLE install, const char* exportName, Shape shape) {
         const CallResult result = callFromPrivateFolder(exportName, shape, input.params, clientBound);
         const std::string output = shape == Shape::ParamsBytes ? hexOf(result.output) : result.output;
 
-        std::string line = callLine(exportName, result.code, systemText(result.code)) + " (" +
+        std::string line = callLine(exportName, result.code, kmx::systemErrorText(result.code)) + " (" +
                            kindOf(install, inScript) + ", data " + withPinHidden(input.params) + ")";
         if (!result.failure.empty()) line += "; " + result.failure;
         if (answersBuffer(shape) && result.code == 0) line += "; output " + withPinHidden(output);
