@@ -11,8 +11,8 @@ constexpr int shownAs(CodeSource source, long windowsCode) {
 }
 
 // Each row's number is the one its Windows name stands for.
-#define KMX_RETURN_CODE(who, number, windowsName, kitName, meaning)                     \
-    static_assert(shownAs(CodeSource::who, windowsName) == (number),                    \
+#define KMX_RETURN_CODE(who, number, windowsName, kitName, meaning)  \
+    static_assert(shownAs(CodeSource::who, windowsName) == (number), \
                   #windowsName " is not " #number);
 #include "contract/return_codes.inc"
 #undef KMX_RETURN_CODE
@@ -32,7 +32,9 @@ const ReturnCodeInfo* describeReturnCode(int code) {
     return nullptr;
 }
 
-ReturnCodeRows allReturnCodes() { return {kTable, sizeof kTable / sizeof kTable[0]}; }
+ReturnCodeRows allReturnCodes() {
+    return {kTable, sizeof kTable / sizeof kTable[0]};
+}
 
 int failureCodeOf(DWORD error) {
     if (error == ERROR_SUCCESS || error == ERROR_INSUFFICIENT_BUFFER) return ERROR_GEN_FAILURE;

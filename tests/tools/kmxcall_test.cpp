@@ -124,7 +124,7 @@ TEST(KmxcallTest, NamesEveryAnswerFromTheTableOfCodes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
         const auto r = *c.version ? kmxtest::runAsWindowsVersion(kmxtest::binDir() + "kmxcall.exe",
-                                                                  c.version, c.arguments)
+                                                                 c.version, c.arguments)
                                   : kmxcall(c.arguments);
         EXPECT_TRUE(contains(r.output, resultLine(c.exportName, c.code))) << r.output;
     }
