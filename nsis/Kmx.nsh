@@ -63,34 +63,13 @@
 !define /ifndef KMX_LIBRARY_FILE "${__FILEDIR__}/../Plugins/x86-ansi/nvkminst.dll"
 
 ; ---- The codes, by name ----
-; The exports' own answers (Win32 error numbers, never negative).
-!define KMX_OK                              0
-!define KMX_ERROR_ACCESS_DENIED             5     ; the registry or the firewall refused
-!define KMX_ERROR_NOT_ENOUGH_MEMORY         8
-!define KMX_ERROR_INVALID_DATA              13    ; a stored value or a device reply malformed
-!define KMX_ERROR_OUTOFMEMORY               14
-!define KMX_ERROR_GEN_FAILURE               31    ; no device or printer accepted the change
-!define KMX_ERROR_NOT_SUPPORTED             50    ; this Windows, firewall or monitor cannot
-!define KMX_ERROR_DUPLICATE_NAME            52
-!define KMX_ERROR_NOT_A_PRINTER_SHARE       66
-!define KMX_ERROR_INVALID_PARAMETER         87
-!define KMX_ERROR_BUFFER_TOO_SMALL          122
-!define KMX_ERROR_CLIENT_LIBRARY_MISSING    126   ; the client library, not this library
-!define KMX_ERROR_CLIENT_FUNCTION_MISSING   127
-!define KMX_ERROR_PORT_NAME_TOO_LONG        206
-!define KMX_ERROR_SHARE_DESCRIPTION_TOO_LONG 234
-!define KMX_ERROR_TEXT_NOT_IN_CODE_PAGE     1113  ; a value is not text of the ANSI code page
-!define KMX_ERROR_NOT_CONNECTED             1167
-!define KMX_ERROR_NO_PRINTER_ON_PORT        1168
-!define KMX_ERROR_NO_NETWORK                1222
-!define KMX_ERROR_NOT_INITIALIZED           1359
-!define KMX_ERROR_UNKNOWN_PORT              1796
-!define KMX_ERROR_NO_SUCH_PRINTER           1801
-; The macros' own: the library could not be loaded or bound (the error flag is set too).
-!define KMX_LIBRARY_NOT_FOUND               -126
-!define KMX_LIBRARY_EXPORT_MISSING          -127
-!define KMX_LIBRARY_BAD_IMAGE               -193
-!define KMX_LIBRARY_INIT_FAILED             -1114
+; ${KMX_OK}, ${KMX_ERROR_...} and ${KMX_LIBRARY_...}, made from the library's table of codes: in
+; KmxCodes.nsh beside this file (or, in the repository, in an include folder of the build).
+!if /FileExists "${__FILEDIR__}/KmxCodes.nsh"
+  !include "${__FILEDIR__}/KmxCodes.nsh"
+!else
+  !include "KmxCodes.nsh"
+!endif
 
 ; ---- Internal helpers (names starting with _Kmx are not part of the include's interface) ----
 ;
@@ -297,60 +276,7 @@
   Push `${CODE}`
   System::Store "s"
   Pop $0
-  StrCpy $1 ""
-  ${If} $0 = 0
-    StrCpy $1 "KMX_OK: the call succeeded"
-  ${ElseIf} $0 = 5
-    StrCpy $1 "KMX_ERROR_ACCESS_DENIED: the registry or the firewall refused the change (run the installer as administrator)"
-  ${ElseIf} $0 = 8
-    StrCpy $1 "KMX_ERROR_NOT_ENOUGH_MEMORY: the library ran out of memory"
-  ${ElseIf} $0 = 13
-    StrCpy $1 "KMX_ERROR_INVALID_DATA: a stored value or a device's reply is not of the form it must have"
-  ${ElseIf} $0 = 14
-    StrCpy $1 "KMX_ERROR_OUTOFMEMORY: no memory for a string handed to Windows"
-  ${ElseIf} $0 = 31
-    StrCpy $1 "KMX_ERROR_GEN_FAILURE: no device or printer accepted the change, or the firewall refused a step"
-  ${ElseIf} $0 = 50
-    StrCpy $1 "KMX_ERROR_NOT_SUPPORTED: this Windows cannot do it (too old, no firewall profile), or no port monitor of the product is registered"
-  ${ElseIf} $0 = 52
-    StrCpy $1 "KMX_ERROR_DUPLICATE_NAME: a scanner refused the computer's name as a duplicate"
-  ${ElseIf} $0 = 66
-    StrCpy $1 "KMX_ERROR_NOT_A_PRINTER_SHARE: the share is not a printer"
-  ${ElseIf} $0 = 87
-    StrCpy $1 "KMX_ERROR_INVALID_PARAMETER: a required tag is missing or empty, or a value to be stored holds < or >"
-  ${ElseIf} $0 = 122
-    StrCpy $1 "KMX_ERROR_BUFFER_TOO_SMALL: the answer did not fit even the buffer the library asked for"
-  ${ElseIf} $0 = 126
-    StrCpy $1 "KMX_ERROR_CLIENT_LIBRARY_MISSING: the device-communication client library (nvkmdvcm.dll) cannot be loaded or initialised; put it beside the library"
-  ${ElseIf} $0 = 127
-    StrCpy $1 "KMX_ERROR_CLIENT_FUNCTION_MISSING: the client library lacks a function the call needs"
-  ${ElseIf} $0 = 206
-    StrCpy $1 "KMX_ERROR_PORT_NAME_TOO_LONG: the port name would have 260 characters or more"
-  ${ElseIf} $0 = 234
-    StrCpy $1 "KMX_ERROR_SHARE_DESCRIPTION_TOO_LONG: the network's description of the share needs more than 261 bytes"
-  ${ElseIf} $0 = 1113
-    StrCpy $1 "KMX_ERROR_TEXT_NOT_IN_CODE_PAGE: a path, name or port is not text of the installer's ANSI code page (a lead byte without its trail byte, say); nothing was done"
-  ${ElseIf} $0 = 1167
-    StrCpy $1 "KMX_ERROR_NOT_CONNECTED: the device is not connected"
-  ${ElseIf} $0 = 1168
-    StrCpy $1 "KMX_ERROR_NO_PRINTER_ON_PORT: no local printer prints to the old port"
-  ${ElseIf} $0 = 1222
-    StrCpy $1 "KMX_ERROR_NO_NETWORK: the network is not present or not started"
-  ${ElseIf} $0 = 1359
-    StrCpy $1 "KMX_ERROR_NOT_INITIALIZED: Initialize has not been called (or Uninitialize was)"
-  ${ElseIf} $0 = 1796
-    StrCpy $1 "KMX_ERROR_UNKNOWN_PORT: no device behind the port, or the spooler does not list it"
-  ${ElseIf} $0 = 1801
-    StrCpy $1 "KMX_ERROR_NO_SUCH_PRINTER: no printer of that name, or a name the spooler refuses"
-  ${ElseIf} $0 = -126
-    StrCpy $1 "KMX_LIBRARY_NOT_FOUND: the library could not be loaded from ${KMX_DLL} (no such file, or a library it needs is missing)"
-  ${ElseIf} $0 = -127
-    StrCpy $1 "KMX_LIBRARY_EXPORT_MISSING: the library at ${KMX_DLL} lacks the export (another library, or an older one)"
-  ${ElseIf} $0 = -193
-    StrCpy $1 "KMX_LIBRARY_BAD_IMAGE: ${KMX_DLL} is not a 32-bit Windows library"
-  ${ElseIf} $0 = -1114
-    StrCpy $1 "KMX_LIBRARY_INIT_FAILED: the library at ${KMX_DLL} failed to start"
-  ${EndIf}
+  !insertmacro _KmxCodeMeaning
   ${If} $1 == ""
     ; Windows' own text for the number, its line break cut off.
     StrCpy $2 $0

@@ -143,16 +143,16 @@ echo "example installer: exit $run, $(( ($(date +%s%N) - start) / 1000000 )) ms,
     "$(stat -c %s "$kit/Examples/kmx-example-installer.exe") bytes"
 [ "$run" -eq 0 ] || fail "the example installer as shipped reports $run failed steps"
 expect_log "$work/example.log" \
-    'Initialize: 0 KMX_OK: the call succeeded' \
-    'GetINAInfoKmx NET_192.0.2.10: 0 KMX_OK: the call succeeded' \
+    'Initialize: 0 KMX_OK: the operation succeeded' \
+    'GetINAInfoKmx NET_192.0.2.10: 0 KMX_OK: the operation succeeded' \
     '  output: <INASUPPORTED>1</INASUPPORTED><NETDEFAULTS>1</NETDEFAULTS>' \
-    'VerifyPrinterConnectedKmx NET_192.0.2.10: 0 KMX_OK: the call succeeded' \
+    'VerifyPrinterConnectedKmx NET_192.0.2.10: 0 KMX_OK: the operation succeeded' \
     'SetScannerHostInfoKmx: left out (not asked for)' \
     'SharePrinter: left out (not asked for)' \
     'SwitchAllPrintObjectPortsKmx: left out (not asked for)' \
-    'CreateP2PPort \\kmx-example-pc\KmxExample: 0 KMX_OK: the call succeeded' \
-    'undo: delete port \\kmx-example-pc\KmxExample: 0 KMX_OK: the call succeeded' \
-    'Uninitialize: 0 KMX_OK: the call succeeded' \
+    'CreateP2PPort \\kmx-example-pc\KmxExample: 0 KMX_OK: the operation succeeded' \
+    'undo: delete port \\kmx-example-pc\KmxExample: 0 KMX_OK: the operation succeeded' \
+    'Uninitialize: 0 KMX_OK: the operation succeeded' \
     '0 step(s) failed'
 # It made its own rule and removed it, made its own port and removed it, and left the rest.
 expect_line "$work/firewall.txt" 'INetFwRule::put_ApplicationName("C:\Program Files (x86)\Kmx Example\kmx-example.exe")'
@@ -175,12 +175,12 @@ wine_output "$work/installer.out" "$kit/Examples/kmx-example-all.exe" /S || run=
 tr -d '\r' <"$kit/Examples/kmx-example-all.log" >"$work/example-all.log" 2>/dev/null || true
 [ "$run" -eq 0 ] || { cat "$work/example-all.log"; fail "the example with every step reports $run failed steps"; }
 expect_log "$work/example-all.log" \
-    'SetScannerHostInfoKmx: 0 KMX_OK: the call succeeded' \
-    'RegisterRemoteSubnetsKmx 203.0.113.0;: 0 KMX_OK: the call succeeded' \
+    'SetScannerHostInfoKmx: 0 KMX_OK: the operation succeeded' \
+    'RegisterRemoteSubnetsKmx 203.0.113.0;: 0 KMX_OK: the operation succeeded' \
     'CreateP2PPort \\kitpc\KitLaser: left out (the port is there already)' \
-    'SharePrinter Kmx Kit Laser: 0 KMX_OK: the call succeeded' \
-    'AddPortKmx KITMON_1: 0 KMX_OK: the call succeeded' \
-    'SwitchAllPrintObjectPortsKmx KITMON_1 -> \\kitpc\KitLaser: 0 KMX_OK: the call succeeded'
+    'SharePrinter Kmx Kit Laser: 0 KMX_OK: the operation succeeded' \
+    'AddPortKmx KITMON_1: 0 KMX_OK: the operation succeeded' \
+    'SwitchAllPrintObjectPortsKmx KITMON_1 -> \\kitpc\KitLaser: 0 KMX_OK: the operation succeeded'
 expect_line "$work/firewall.txt" 'INetFwRule::put_ApplicationName("C:\Kmx\kmxscan.exe")'
 expect_value "$printer" 'Share Name' KitShare
 expect_value "$printer" Port '\\kitpc\KitLaser'
@@ -206,25 +206,47 @@ leftover=$(find "$WINEPREFIX/drive_c/users" -path '*Temp/ns*.tmp' 2>/dev/null | 
 [ -z "$leftover" ] || fail "an installer left $leftover"
 
 # ---- The kit's contents, links and version ----
-for f in Plugins/x86-ansi/"$(basename "$library")" Include/Kmx.nsh Examples/example.nsi \
+for f in Plugins/x86-ansi/"$(basename "$library")" Include/Kmx.nsh Include/KmxCodes.nsh Examples/example.nsi \
          Docs/exports.md Docs/support-matrix.md Simulator/"$(basename "$client")" \
          Simulator/README.md README.md CHANGELOG.md LICENSE; do
     [ -f "$kit/$f" ] || fail "the kit lacks $f"
 done
 grep -qi 'never for shipping' "$kit/Simulator/README.md" || fail "the simulator's readme does not warn"
 "$here/check_links.sh" "$kit" || fail "a link inside the kit does not resolve inside it"
-# Every code the include names is in the kit readme's table with its value, and KmxCodeText
-# gives that name for that value.
-nsh="$kit/Include/Kmx.nsh"
-sed -n 's/^!define \(KMX_[A-Z_]*\) *\(-\{0,1\}[0-9][0-9]*\).*/\2 \1/p' "$nsh" | sort >"$work/code-names.txt"
-awk '/\$\{(Else)?If\} \$0 = -?[0-9]+$/ {value = $NF; next}
-     value != "" && /StrCpy \$1 "KMX_/ {sub(/.*StrCpy \$1 "/, ""); sub(/:.*/, ""); print value, $0}
-     {value = ""}' "$nsh" | sort >"$work/code-texts.txt"
-diff "$work/code-names.txt" "$work/code-texts.txt" >/dev/null ||
-    fail "KmxCodeText and the code names differ: $(diff "$work/code-names.txt" "$work/code-texts.txt" | grep '^[<>]' | tr '\n' ' ')"
-while read -r value name; do
-    grep -qF "| \`$name\` | $value |" "$kit/README.md" || fail "the kit readme's codes lack $name ($value)"
-done <"$work/code-names.txt"
+# The include's code names and KmxCodeText's texts are the library's table of codes as the call
+# driver prints it: an installer built from the kit's include writes, for every row the kit can
+# answer, KmxCodeText of that row's name, which starts with the name's value; and the include
+# names no other code.
+wine_output "$work/codes.out" "$bin/kmxcall.exe" --codes || fail "kmxcall --codes failed"
+row='^ *\(-\{0,1\}[0-9][0-9]*\)  *\([a-z]*\)  *[A-Z0-9_]*  *\(KMX_[A-Z0-9_]*\)  *\(.*\)$'
+sed -n "s/$row/\2 \1 \3 \4/p" "$work/codes.out" | grep -v '^bridge ' | cut -d' ' -f2- >"$work/codes.txt"
+[ -s "$work/codes.txt" ] || fail "kmxcall --codes printed no rows"
+{
+    echo "Unicode false"
+    echo "Name \"kmx codes\""
+    echo "OutFile \"$work/kmx-codes.exe\""
+    echo "RequestExecutionLevel user"
+    echo "SilentInstall silent"
+    echo "!include \"$kit/Include/Kmx.nsh\""
+    echo "Section"
+    echo "  FileOpen \$9 \"$(windows "$work/codes-nsis.txt")\" w"
+    while read -r value name meaning; do
+        echo "  !insertmacro KmxCodeText \${$name} \$0"
+        echo "  FileWrite \$9 \"\$0\$\\r\$\\n\""
+    done <"$work/codes.txt"
+    echo "  FileClose \$9"
+    echo "SectionEnd"
+} >"$work/codes.nsi"
+makensis -V2 "$work/codes.nsi" >"$work/codes-build.txt" 2>&1 ||
+    { cat "$work/codes-build.txt"; fail "an installer of every code name does not build"; }
+wine_output "$work/codes-run.txt" "$work/kmx-codes.exe" || fail "the installer of every code name failed"
+tr -d '\r' <"$work/codes-nsis.txt" >"$work/codes-got.txt" 2>/dev/null || true
+sed 's/^\([^ ]*\) \([^ ]*\) /\1 \2: /' "$work/codes.txt" >"$work/codes-want.txt"
+diff "$work/codes-want.txt" "$work/codes-got.txt" >"$work/codes.diff" ||
+    fail "KmxCodeText and the code names are not the table of codes: $(grep '^[<>]' "$work/codes.diff" | tr '\n' ' ')"
+sed -n 's/^!define \(KMX_[A-Z0-9_]*\) *-\{0,1\}[0-9][0-9]*.*/\1/p' "$kit/Include/KmxCodes.nsh" | sort >"$work/code-names.txt"
+cut -d' ' -f2 "$work/codes.txt" | sort | diff - "$work/code-names.txt" >"$work/code-names.diff" ||
+    fail "the include names other codes than the table: $(grep '^[<>]' "$work/code-names.diff" | tr '\n' ' ')"
 grep -qx "## $version" "$kit/CHANGELOG.md" || fail "CHANGELOG.md has no section for $version"
 grep -q '^MIT License' "$kit/LICENSE" || fail "LICENSE is not the MIT licence"
 wine_output "$work/version.txt" "$bin/kmxversion.exe" "$(windows "$kitLibrary")" || true

@@ -56,8 +56,8 @@ TEST(InstallerLog, EveryFormattingCharacterIsEscapedAndNothingElse) {
 TEST(InstallerLog, CallLineNamesTheCodeOrFallsBackOnTheSystemText) {
     EXPECT_EQ(kmxmsi::callLine("GetINAInfoKmx", 0, "unused"),
               "GetINAInfoKmx -> 0 ERROR_SUCCESS: the operation succeeded");
-    EXPECT_EQ(kmxmsi::callLine("VerifySharedPrinter", 1222, "No network."),
-              "VerifySharedPrinter -> 1222: No network.");
+    EXPECT_EQ(kmxmsi::callLine("SharePrinter", 2, "File not found."),
+              "SharePrinter -> 2: File not found.");
     EXPECT_EQ(kmxmsi::callLine("X", 4242, ""), "X -> 4242: no text");
 }
 

@@ -132,7 +132,7 @@ expect_line "$log" "Kmx: VerifyPrinterConnectedKmx: failure ignored (KMXIGNOREFA
 expect_line "$log" "Property(S): VerifyPrinterConnectedKmx_CODE = 1796"
 # The log shows the display name as it is: nothing of it was formatted.
 expect_line "$log" "Kmx: AddProgramFirewallException -> 0 ERROR_SUCCESS: the operation succeeded (deferred, data <PROGRAMPATH>$data</PROGRAMPATH><DISPLAYNAME>Kmx [ProductName] {x}</DISPLAYNAME>)"
-expect_line "$log" "Kmx: RegisterRemoteSubnetsKmx -> 87 ERROR_INVALID_PARAMETER: a pointer argument is null, or a required tag is missing or empty (deferred, data <RemoteSubnets></RemoteSubnets>)"
+expect_line "$log" "Kmx: RegisterRemoteSubnetsKmx -> 87 ERROR_INVALID_PARAMETER: a pointer argument is null, or a required tag is missing, empty or not of the form it must have (deferred, data <RemoteSubnets></RemoteSubnets>)"
 expect_line "$log" "Kmx: RemoveProgramFirewallException -> 0 ERROR_SUCCESS: the operation succeeded (rollback, data <PROGRAMPATH>$data</PROGRAMPATH>)"
 expect_line "$work/firewall.txt" 'INetFwRule::put_Name("Kmx [ProductName] {x}")'
 expect_line "$work/firewall.txt" "INetFwRule::put_ApplicationName(\"$data\")"
@@ -166,7 +166,7 @@ expect_line "$log" "Kmx: GetSupportedUnicodeKmx $ok (immediate, $device); output
 expect_line "$log" "Property(S): GetSupportedUnicodeKmx_OUT = 00010002000300040005"
 expect_line "$log" "Kmx: GetWirelessMedallionStateKmx $ok (immediate, $device); output <NETMODE>2</NETMODE><INAREADY>1</INAREADY><ACTIVELINK>0</ACTIVELINK>"
 # Wine has no network: the share check answers 1222, which the data lets pass.
-expect_start "$log" "Kmx: VerifySharedPrinter -> 1222: "
+expect_start "$log" "Kmx: VerifySharedPrinter -> 1222 ERROR_NO_NETWORK: "
 expect_line "$log" "Kmx: VerifySharedPrinter: failure ignored (KMXIGNOREFAILURE)"
 expect_line "$log" "Kmx: CreateP2PPort $ok (deferred, data <SYSTEMNAME>msipc</SYSTEMNAME><SHARENAME>MsiLaser</SHARENAME>)"
 expect_line "$log" "Kmx: EnableFirewallExceptionsKmx $ok (deferred, data <KMXNETWORKEXCEPTION>1</KMXNETWORKEXCEPTION><KMXP2PEXCEPTION>0</KMXP2PEXCEPTION>)"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "api/export_table.h"
+#include "contract/return_codes.h"
 #include "foundation/unique.h"
 #include "support/child_process.h"
 #include "support/export_directory.h"
@@ -89,6 +91,114 @@ TEST(KmxcallTest, CallsAnExportWithoutParameters) {
     EXPECT_EQ(0u, r.exitCode) << r.output;
     EXPECT_TRUE(contains(r.output, "CreateP2PExceptions -> 0 ERROR_SUCCESS")) << r.output;
     EXPECT_FALSE(contains(r.output, "length:")) << r.output;
+}
+
+// --- the table of codes, as the driver prints it --------------------------------------------
+
+// "<export> -> <code> <NAME>: <meaning>", from the table of codes.
+std::string resultLine(const std::string& exportName, int code) {
+    const kmx::ReturnCodeInfo* info = kmx::describeReturnCode(code);
+    if (!info) return "no row for " + std::to_string(code);
+    return exportName + " -> " + std::to_string(code) + " " + info->name + ": " + info->meaning +
+           "\n";
+}
+
+// The driver names every answer from the table, whichever export gives it: 50 reads the same
+// from a firewall, a printing or a port export.
+TEST(KmxcallTest, NamesEveryAnswerFromTheTableOfCodes) {
+    struct Case {
+        const char* version;  // "" for the prefix's own
+        const char* arguments;
+        const char* exportName;
+        int code;
+    };
+    const Case cases[] = {
+        {"", "", "Initialize", 0},
+        {"", "--no-init VerifyPrinterConnectedKmx \"<PORTNAME>USB001</PORTNAME>\"",
+         "VerifyPrinterConnectedKmx", 1359},
+        {"", "GetINAInfoKmx \"\"", "GetINAInfoKmx", 87},
+        {"win98", "CreateP2PPort \"<SYSTEMNAME>pc1</SYSTEMNAME><SHARENAME>Laser</SHARENAME>\"",
+         "CreateP2PPort", 50},
+        {"win2k", "CreateP2PExceptions", "CreateP2PExceptions", 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const auto r = *c.version ? kmxtest::runAsWindowsVersion(kmxtest::binDir() + "kmxcall.exe",
+                                                                 c.version, c.arguments)
+                                  : kmxcall(c.arguments);
+        EXPECT_TRUE(contains(r.output, resultLine(c.exportName, c.code))) << r.output;
+    }
+}
+
+// `kmxcall --codes` prints the table whole, in its order: who answers, both names, the meaning.
+TEST(KmxcallTest, CodesListsTheTableOfCodes) {
+    const auto run = kmxcall("--codes");
+    ASSERT_EQ(0u, run.exitCode) << run.output;
+    static const std::regex row(R"(^ *(-?\d+)  +(\w+)  +(\w+)  +(\w+)  +(.+)$)");
+    std::vector<std::string> printed, table;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (std::regex_match(line, m, row))
+            printed.push_back(m[1].str() + "|" + m[2].str() + "|" + m[3].str() + "|" + m[4].str() +
+                              "|" + m[5].str());
+    }
+    static const char* const kWho[] = {"export", "kit", "bridge"};
+    for (const kmx::ReturnCodeInfo& info : kmx::allReturnCodes())
+        table.push_back(std::to_string(info.code) + "|" + kWho[static_cast<int>(info.source)] +
+                        "|" + info.name + "|" + info.kitName + "|" + info.meaning);
+    EXPECT_EQ(table, printed) << run.output;
+}
+
+// Every code a section of the reference says an export answers ("| Code | Meaning |" tables) is
+// an export's row of the table of codes.
+TEST(CodeAgreementTest, EveryCodeTheReferenceListsHasARow) {
+    std::ifstream reference(KMX_EXPORTS_DOC_PATH);
+    ASSERT_TRUE(reference) << KMX_EXPORTS_DOC_PATH;
+    static const std::regex numbered(R"(^\| (-?\d+) \|.*)");
+    std::string section;
+    bool inCodeTable = false;
+    int documented = 0;
+    for (std::string line; std::getline(reference, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind("## ", 0) == 0) section = line;
+        if (line.rfind("| Code | Meaning |", 0) == 0) inCodeTable = true;
+        if (line.empty() || line[0] != '|') inCodeTable = false;
+        std::smatch m;
+        if (!inCodeTable || !std::regex_match(line, m, numbered)) continue;
+        ++documented;
+        const kmx::ReturnCodeInfo* info = kmx::describeReturnCode(std::stoi(m[1]));
+        EXPECT_TRUE(info && info->source == kmx::CodeSource::Export) << section << ": " << line;
+    }
+    EXPECT_GT(documented, 20);
+}
+
+std::string withoutBackquotes(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '`'), text.end());
+    return text;
+}
+
+// The kit readme's table of codes is the table's rows the NSIS kit answers, each with its kit
+// name, number and meaning, and no other.
+TEST(CodeAgreementTest, TheKitReadmeListsTheKitsCodesWithTheirMeanings) {
+    std::ifstream readme(KMX_KIT_README_PATH);
+    ASSERT_TRUE(readme) << KMX_KIT_README_PATH;
+    static const std::regex codeRow(R"(^\| `(KMX_\w+)` \| (-?\d+) \| (.+) \|$)");
+    std::map<std::string, std::string> listed;
+    for (std::string line; std::getline(readme, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::smatch m;
+        if (std::regex_match(line, m, codeRow))
+            listed[m[1]] = m[2].str() + " " + withoutBackquotes(m[3]);
+    }
+    for (const kmx::ReturnCodeInfo& info : kmx::allReturnCodes()) {
+        if (info.source == kmx::CodeSource::Bridge) continue;
+        EXPECT_EQ(std::to_string(info.code) + " " + info.meaning, listed[info.kitName])
+            << info.kitName;
+        listed.erase(info.kitName);
+    }
+    for (const auto& stray : listed)
+        ADD_FAILURE() << stray.first << " is in the kit readme but not in the table of codes";
 }
 
 // --- the export table and the reference that states it ----------------------------------------

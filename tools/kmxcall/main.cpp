@@ -42,6 +42,7 @@ struct Options {
     bool initialize = true;
     bool nullParams = false;
     bool list = false;
+    bool codes = false;
     std::string exportName;
     std::string params;
     bool haveParams = false;
@@ -50,7 +51,7 @@ struct Options {
 void usage() {
     std::fprintf(stderr,
                  "usage: kmxcall [--dll PATH] [--size N] [--no-init] [--null] [EXPORT [PARAMS]]\n"
-                 "       kmxcall --list\n"
+                 "       kmxcall --list | --codes\n"
                  "  EXPORT     an export of the library; without it only Initialize and\n"
                  "             Uninitialize are called\n"
                  "  PARAMS     tagged parameter text, e.g. \"<PORTNAME>USB001</PORTNAME>\"\n"
@@ -59,7 +60,9 @@ void usage() {
                  "  --size     output buffer size in bytes for the buffer exports (default %u)\n"
                  "  --no-init  do not call Initialize first\n"
                  "  --null     pass a null pointer instead of PARAMS\n"
-                 "  --list     list the exports with their ordinals\n",
+                 "  --list     list the exports with their ordinals\n"
+                 "  --codes    list every code with who answers it, its Windows name, its name in\n"
+                 "             the NSIS kit and its meaning\n",
                  kDefaultSize);
 }
 
@@ -87,6 +90,8 @@ bool parseArguments(int argc, char** argv, Options& options) {
             options.nullParams = true;
         } else if (arg == "--list") {
             options.list = true;
+        } else if (arg == "--codes") {
+            options.codes = true;
         } else if (arg.size() > 1 && arg[0] == '-' && arg[1] == '-') {
             std::fprintf(stderr, "kmxcall: unknown option %s\n", arg.c_str());
             return false;
@@ -112,34 +117,8 @@ std::string besideThisProgram(const char* fileName) {
     return dir + fileName;
 }
 
-// 50 names a facility this Windows or this computer lacks, and which one depends on the export.
-const char* notSupportedMeaning(const std::string& exportName) {
-    static const char kFirewall[] =
-        "this Windows has no firewall interfaces (before XP SP2 or Server 2003 SP1), or no current "
-        "firewall profile";
-    static const char kPrinting[] = "this Windows is older than 2000 or of the 9x family";
-    static const struct {
-        const char* exportName;
-        const char* meaning;
-    } kMeanings[] = {
-        {"AddProgramFirewallException", kFirewall},
-        {"RemoveProgramFirewallException", kFirewall},
-        {"CreateP2PExceptions", kFirewall},
-        {"SharePrinter", kPrinting},
-        {"CreateP2PPort", kPrinting},
-        {"AddPortKmx",
-         "the spooler refused the request: no port monitor of the product's model is registered"},
-    };
-    for (const auto& entry : kMeanings)
-        if (exportName == entry.exportName) return entry.meaning;
-    return nullptr;
-}
-
 void printResult(const char* name, int code) {
-    const char* notSupported = code == ERROR_NOT_SUPPORTED ? notSupportedMeaning(name) : nullptr;
-    if (notSupported)
-        std::printf("%s -> %d ERROR_NOT_SUPPORTED: %s\n", name, code, notSupported);
-    else if (const kmx::ReturnCodeInfo* info = kmx::describeReturnCode(code))
+    if (const kmx::ReturnCodeInfo* info = kmx::describeReturnCode(code))
         std::printf("%s -> %d %s: %s\n", name, code, info->name, info->meaning);
     else
         std::printf("%s -> %d: %s\n", name, code, kmx::systemErrorText(code).c_str());
@@ -199,6 +178,25 @@ void listExports() {
         std::printf("  %2d  %s\n", s->ordinal, s->name);
 }
 
+const char* answeredBy(kmx::CodeSource source) {
+    switch (source) {
+        case kmx::CodeSource::Export:
+            return "export";
+        case kmx::CodeSource::KitLoad:
+            return "kit";
+        case kmx::CodeSource::Bridge:
+            return "bridge";
+    }
+    return "?";
+}
+
+// One row per code: "  1359  export  ERROR_INTERNAL_ERROR  KMX_ERROR_NOT_INITIALIZED  meaning".
+void listCodes() {
+    for (const kmx::ReturnCodeInfo& row : kmx::allReturnCodes())
+        std::printf("%6d  %-6s  %-29s  %-36s  %s\n", row.code, answeredBy(row.source), row.name,
+                    row.kitName, row.meaning);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -209,6 +207,10 @@ int main(int argc, char** argv) {
     }
     if (options.list) {
         listExports();
+        return 0;
+    }
+    if (options.codes) {
+        listCodes();
         return 0;
     }
     const Signature* signature = nullptr;
