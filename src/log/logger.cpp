@@ -184,4 +184,12 @@ void CriticalLog(std::string logName, std::string componentName, std::string mes
     logger->log(*source, kCriticalLevel, message);
 }
 
+void logLibraryNotice(const std::string& message) noexcept {
+    try {
+        CriticalLog("tmrf", "DebugData", message, nullptr);
+    } catch (...) {
+        // The notice is lost; what the caller goes on with does not depend on it.
+    }
+}
+
 }  // namespace kmx

@@ -82,4 +82,9 @@ private:
 void CriticalLog(std::string logName, std::string componentName, std::string message,
                  HMODULE module);
 
+// One line in the critical log under the library's own log name and source ("tmrf" and
+// "DebugData": the file tmrf.log at the root of the Windows drive), for a refusal the library
+// goes on after. Never throws: a line that cannot be written is lost.
+void logLibraryNotice(const std::string& message) noexcept;
+
 }  // namespace kmx

@@ -1,27 +1,132 @@
-// The named lock of a stored record: one name for every spelling of the record's path, and a hold
-// that keeps out every other holder, in this process as in any other.
+// The named lock of a stored record: one name for every spelling of the record's path, in the
+// namespace every session shares where Windows has one, and a hold that keeps out every other
+// holder, in this process as in any other.
 #include "settings/record_lock.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <atomic>
+#include <cstdio>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "foundation/unique.h"
+#include "support/child_process.h"
 
 namespace {
 
 const char kKey[] = "Software\\Norvane Imaging\\Kmx\\Shared\\Vlp3\\Settings\\Ruz";
+const char kPlainName[] = "KMXREC_software/norvane imaging/kmx/shared/vlp3/settings/ruz/search1";
+
+kmx::OsVersion version(DWORD platform, DWORD major, DWORD minor) {
+    OSVERSIONINFOEXA record = {};
+    record.dwOSVersionInfoSize = sizeof record;
+    record.dwPlatformId = platform;
+    record.dwMajorVersion = major;
+    record.dwMinorVersion = minor;
+    return kmx::OsVersion(record);
+}
 
 TEST(RecordLockTest, OneNameForEverySpellingOfTheRecord) {
-    EXPECT_EQ("KMXREC_software/norvane imaging/kmx/shared/vlp3/settings/ruz/search1",
-              kmx::recordLockName(kKey, "Search1"));
     EXPECT_EQ(kmx::recordLockName(kKey, "Search1"),
               kmx::recordLockName("SOFTWARE\\norvane imaging\\KMX\\Shared\\vlp3\\settings\\RUZ",
                                   "SEARCH1"));
     EXPECT_NE(kmx::recordLockName(kKey, "Search1"), kmx::recordLockName(kKey, "Search2"));
+}
+
+// Sessions came with Windows 2000 (Terminal Services; from XP on every user has a session of
+// their own and, from Vista on, services and deferred installer actions run in session 0). A
+// name without a namespace names an object of the caller's session only.
+TEST(RecordLockTest, TheGlobalNamespaceFromWindows2000On) {
+    const std::string global = std::string("Global\\") + kPlainName;
+    const struct {
+        const char* windows;
+        DWORD platform, major, minor;
+        const std::string& name;
+    } cases[] = {
+        {"95", VER_PLATFORM_WIN32_WINDOWS, 4, 0, kPlainName},
+        {"98", VER_PLATFORM_WIN32_WINDOWS, 4, 10, kPlainName},
+        {"Me", VER_PLATFORM_WIN32_WINDOWS, 4, 90, kPlainName},
+        {"NT 4", VER_PLATFORM_WIN32_NT, 4, 0, kPlainName},
+        {"2000", VER_PLATFORM_WIN32_NT, 5, 0, global},
+        {"XP", VER_PLATFORM_WIN32_NT, 5, 1, global},
+        {"Server 2003", VER_PLATFORM_WIN32_NT, 5, 2, global},
+        {"Vista", VER_PLATFORM_WIN32_NT, 6, 0, global},
+        {"7", VER_PLATFORM_WIN32_NT, 6, 1, global},
+        {"10", VER_PLATFORM_WIN32_NT, 10, 0, global},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.name, kmx::recordLockName(kKey, "Search1",
+                                              version(c.platform, c.major, c.minor)))
+            << c.windows;
+}
+
+// The namespace the held mutex was made in, as another installer would find it by name.
+std::string heldNamespace() {
+    std::string found;
+    for (const char* space : {"Global", "Local"}) {
+        kmx::UniqueHandle mutex(
+            ::OpenMutexA(SYNCHRONIZE, FALSE, (std::string(space) + "\\" + kPlainName).c_str()));
+        if (mutex) found += found.empty() ? space : std::string("+") + space;
+    }
+    return found.empty() ? "none" : found;
+}
+
+TEST(RecordLockChild, PrintsTheNamespaceOfTheHeldLock) {
+    KMX_CHILD_ONLY();
+    kmx::RecordLock held(kKey, "Search1");
+    std::printf("namespace of the lock: %s.\n", heldNamespace().c_str());
+}
+
+// Tries to take the lock another process may hold, without waiting for long.
+TEST(RecordLockChild, PrintsWhetherTheLockIsFree) {
+    KMX_CHILD_ONLY();
+    kmx::Mutex mutex(false, kmx::recordLockName(kKey, "Search1"), true);
+    const bool taken = mutex.acquire(300);
+    std::printf("the lock is %s.\n", taken ? "free" : "held elsewhere");
+    if (taken) mutex.release();
+}
+
+// Wine takes each process's Windows version from its program's name; the namespaces are Wine's
+// own, kept apart as Windows keeps them.
+TEST(RecordLockTest, MadeInTheNamespaceOfEachWindowsGeneration) {
+    const struct {
+        const char* version;
+        const char* space;
+    } generations[] = {{"win98", "Local"}, {"nt40", "Local"},  {"win2k", "Global"},
+                       {"winxp", "Global"}, {"vista", "Global"}, {"win7", "Global"}};
+    for (const auto& g : generations) {
+        SCOPED_TRACE(g.version);
+        const kmxtest::ChildResult result =
+            kmxtest::runTestsInChild("RecordLockChild.PrintsTheNamespaceOfTheHeldLock", g.version);
+        kmxtest::expectChildPassed(result);
+        EXPECT_NE(std::string::npos,
+                  result.output.find(std::string("namespace of the lock: ") + g.space + "."))
+            << result.output;
+    }
+}
+
+// Another process, also one that runs as another Windows generation with sessions, waits while
+// this one holds the lock, and takes it once it is given back.
+TEST(RecordLockTest, AnotherProcessWaitsWhileItIsHeld) {
+    const char* const versions[] = {"", "winxp"};
+    for (const char* version : versions) {
+        SCOPED_TRACE(version);
+        {
+            kmx::RecordLock held(kKey, "Search1");
+            const kmxtest::ChildResult busy =
+                kmxtest::runTestsInChild("RecordLockChild.PrintsWhetherTheLockIsFree", version);
+            kmxtest::expectChildPassed(busy);
+            EXPECT_NE(std::string::npos, busy.output.find("the lock is held elsewhere."))
+                << busy.output;
+        }
+        const kmxtest::ChildResult free =
+            kmxtest::runTestsInChild("RecordLockChild.PrintsWhetherTheLockIsFree", version);
+        kmxtest::expectChildPassed(free);
+        EXPECT_NE(std::string::npos, free.output.find("the lock is free.")) << free.output;
+    }
 }
 
 TEST(RecordLockTest, AHoldKeepsOutAnotherHolderUntilItEnds) {

@@ -29,4 +29,7 @@ constexpr CLSID kClsidNetFwRule = {
 constexpr IID kIidINetFwRule = {
     0xAF230D27, 0xBABA, 0x4E42, {0xAC, 0xED, 0xF5, 0x24, 0xF2, 0x2C, 0xFC, 0xE2}};
 
+// A rule for every IP protocol (NET_FW_IP_PROTOCOL_ANY), which the toolchain's header lacks.
+constexpr LONG kAnyProtocol = 256;
+
 }  // namespace kmx

@@ -47,9 +47,12 @@ int removeProgramFirewallException(const char* params) {
     const std::string path = tagValue(params, "PROGRAMPATH");
     if (path.empty()) return ERROR_INVALID_PARAMETER;
     const std::wstring widePath = wideFromAnsi(path);
+    // The removal answers what the per-profile list's removal answers. From Vista on the
+    // library's own rules go too, whatever that answer: an uninstall removes all it can, and a
+    // firewall whose rules cannot be read must not fail it. Only a rule of ours that stays
+    // because its removal was refused changes a success into that refusal.
     const int listed = removeAuthorizedApplication(widePath.c_str());
     if (!OsVersion::instance().isVistaOrLater()) return listed;
-    // The rules go too, whatever the older list answered: an uninstall removes all it can.
     const int ruled = removeApplicationRules(widePath.c_str());
     return listed != 0 ? listed : ruled;
 }

@@ -18,8 +18,10 @@ int addProgramException(const wchar_t* imagePath, const wchar_t* displayName, bo
 // 87 for an empty PROGRAMPATH or DISPLAYNAME; 1113 when either is not text of the ANSI code page,
 // before the firewall is asked; else what the add answers.
 int addProgramFirewallException(const char* params);
-// 87 / 50 / 87 / 1113 as above for PROGRAMPATH; then the per-profile list's removal and, from
-// Windows Vista on, the removal of every rule for the program: the first failure, else 0.
+// 87 / 50 / 87 / 1113 as above for PROGRAMPATH; then what the per-profile list's removal
+// answers. From Windows Vista on the rules of this library's own shape for the program are then
+// removed as well; rules that cannot be read change nothing, and only a refused removal of one
+// of ours answers (its code) where the list's removal answered 0.
 int removeProgramFirewallException(const char* params);
 // 0 when the firewall can be configured on this computer, else 50. Creates nothing.
 int createP2PExceptions();

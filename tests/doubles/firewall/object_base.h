@@ -69,9 +69,11 @@ public:
     }
 
 protected:
-    // Journals the call under "<interface>::<method>" and answers as configured.
-    HRESULT call(const char* interfaceName, const char* method, const std::string& arguments = "") {
-        return recordCall(std::string(interfaceName) + "::" + method, arguments);
+    // Journals the call under "<interface>::<method>" and answers as configured, else with
+    // `refusal` (a refusal the firewall itself would make).
+    HRESULT call(const char* interfaceName, const char* method, const std::string& arguments = "",
+                 HRESULT refusal = S_OK) {
+        return recordCall(std::string(interfaceName) + "::" + method, arguments, refusal);
     }
     // A getter that hands out a new object of ours, unless told to fail.
     template <class Object, class Out>

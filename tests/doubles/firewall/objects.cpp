@@ -130,7 +130,14 @@ public:
     FWDOUBLE_STORED_TEXT(put_Name, name)
     FWDOUBLE_STORED_TEXT(put_Description, description)
     FWDOUBLE_STORED_TEXT(put_ApplicationName, applicationName)
-    FWDOUBLE_STORED_TEXT(put_LocalPorts, localPorts)
+    // Windows refuses local ports until the protocol is one that has ports.
+    HRESULT STDMETHODCALLTYPE put_LocalPorts(BSTR value) override {
+        const bool hasPorts = data_.protocol == NET_FW_IP_PROTOCOL_TCP ||
+                              data_.protocol == NET_FW_IP_PROTOCOL_UDP;
+        return change("put_LocalPorts", text(value),
+                      [&](StoredRule& r) { r.localPorts = wide(value); },
+                      hasPorts ? S_OK : E_INVALIDARG);
+    }
     FWDOUBLE_STORED_TEXT(put_Grouping, grouping)
     FWDOUBLE_STORED_TEXT(put_InterfaceTypes, interfaceTypes)
     HRESULT STDMETHODCALLTYPE put_Profiles(LONG value) override {
@@ -149,41 +156,55 @@ public:
     HRESULT STDMETHODCALLTYPE get_ApplicationName(BSTR* out) override {
         return hand("get_ApplicationName", data_.applicationName, out);
     }
+    HRESULT STDMETHODCALLTYPE get_Grouping(BSTR* out) override {
+        return hand("get_Grouping", data_.grouping, out);
+    }
+    HRESULT STDMETHODCALLTYPE get_Direction(NET_FW_RULE_DIRECTION* out) override {
+        return handNumber("get_Direction", static_cast<NET_FW_RULE_DIRECTION>(data_.direction), out);
+    }
+    HRESULT STDMETHODCALLTYPE get_Protocol(LONG* out) override {
+        return handNumber("get_Protocol", data_.protocol, out);
+    }
+    HRESULT STDMETHODCALLTYPE get_Action(NET_FW_ACTION* out) override {
+        return handNumber("get_Action", static_cast<NET_FW_ACTION>(data_.action), out);
+    }
+    HRESULT STDMETHODCALLTYPE put_Protocol(LONG value) override {
+        return change("put_Protocol", number(value), [&](StoredRule& r) { r.protocol = value; });
+    }
+    HRESULT STDMETHODCALLTYPE put_Direction(NET_FW_RULE_DIRECTION value) override {
+        return change("put_Direction", number(value), [&](StoredRule& r) { r.direction = value; });
+    }
     FWDOUBLE_RECORDED(kName, put_ServiceName, BSTR, text)
-    FWDOUBLE_RECORDED(kName, put_Protocol, LONG, number)
     FWDOUBLE_RECORDED(kName, put_RemotePorts, BSTR, text)
     FWDOUBLE_RECORDED(kName, put_LocalAddresses, BSTR, text)
     FWDOUBLE_RECORDED(kName, put_RemoteAddresses, BSTR, text)
     FWDOUBLE_RECORDED(kName, put_IcmpTypesAndCodes, BSTR, text)
-    FWDOUBLE_RECORDED(kName, put_Direction, NET_FW_RULE_DIRECTION, number)
     HRESULT STDMETHODCALLTYPE put_Interfaces(VARIANT) override {
         return call(kName, "put_Interfaces", "variant");
     }
     FWDOUBLE_RECORDED(kName, put_EdgeTraversal, VARIANT_BOOL, text)
     FWDOUBLE_UNEXPECTED(kName, get_Description, (BSTR*))
     FWDOUBLE_UNEXPECTED(kName, get_ServiceName, (BSTR*))
-    FWDOUBLE_UNEXPECTED(kName, get_Protocol, (LONG*))
     FWDOUBLE_UNEXPECTED(kName, get_LocalPorts, (BSTR*))
     FWDOUBLE_UNEXPECTED(kName, get_RemotePorts, (BSTR*))
     FWDOUBLE_UNEXPECTED(kName, get_LocalAddresses, (BSTR*))
     FWDOUBLE_UNEXPECTED(kName, get_RemoteAddresses, (BSTR*))
     FWDOUBLE_UNEXPECTED(kName, get_IcmpTypesAndCodes, (BSTR*))
-    FWDOUBLE_UNEXPECTED(kName, get_Direction, (NET_FW_RULE_DIRECTION*))
     FWDOUBLE_UNEXPECTED(kName, get_Interfaces, (VARIANT*))
     FWDOUBLE_UNEXPECTED(kName, get_InterfaceTypes, (BSTR*))
     FWDOUBLE_UNEXPECTED(kName, get_Enabled, (VARIANT_BOOL*))
-    FWDOUBLE_UNEXPECTED(kName, get_Grouping, (BSTR*))
     FWDOUBLE_UNEXPECTED(kName, get_Profiles, (LONG*))
     FWDOUBLE_UNEXPECTED(kName, get_EdgeTraversal, (VARIANT_BOOL*))
-    FWDOUBLE_UNEXPECTED(kName, get_Action, (NET_FW_ACTION*))
 
 private:
     static std::wstring wide(BSTR value) { return value ? std::wstring(value) : std::wstring(); }
 
-    // Journals the setter; when it is not refused, the property changes, in the store too.
+    // Journals the setter; when it is not refused (by the test, or by the double itself as
+    // `refusal` says), the property changes, in the store too.
     template <class Apply>
-    HRESULT change(const char* method, const std::string& arguments, Apply apply) {
-        const HRESULT answer = call(kName, method, arguments);
+    HRESULT change(const char* method, const std::string& arguments, Apply apply,
+                   HRESULT refusal = S_OK) {
+        const HRESULT answer = call(kName, method, arguments, refusal);
         if (FAILED(answer)) return answer;
         apply(data_);
         if (data_.id != 0) {
@@ -204,6 +225,13 @@ private:
         if (FAILED(answer)) return answer;
         *out = ::SysAllocString(value.c_str());
         return *out ? answer : E_OUTOFMEMORY;
+    }
+    template <class Number>
+    HRESULT handNumber(const char* method, Number value, Number* out) {
+        if (!out) return E_POINTER;
+        const HRESULT answer = call(kName, method);
+        if (SUCCEEDED(answer)) *out = value;
+        return answer;
     }
 
     StoredRule data_;

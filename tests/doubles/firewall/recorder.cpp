@@ -53,9 +53,11 @@ HRESULT configuredAnswer(const std::string& call) {
 }  // namespace
 
 // Called from COM methods: nothing may escape.
-HRESULT recordCall(const std::string& call, const std::string& arguments) noexcept {
+HRESULT recordCall(const std::string& call, const std::string& arguments,
+                   HRESULT refusal) noexcept {
     try {
-        const HRESULT answer = configuredAnswer(call);
+        const HRESULT configured = configuredAnswer(call);
+        const HRESULT answer = configured != S_OK ? configured : refusal;
         std::string line = arguments.empty() ? call : call + "(" + arguments + ")";
         if (answer != S_OK) line += " -> " + hex(static_cast<unsigned long>(answer));
         kmxsim::appendJournalLine(kJournalVariable, line);

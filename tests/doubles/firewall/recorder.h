@@ -15,9 +15,10 @@
 
 namespace fwdouble {
 
-// Journals `call(arguments)` and answers S_OK or the configured failure; a failure is journaled
-// as "call(arguments) -> 0xHHHHHHHH".
-HRESULT recordCall(const std::string& call, const std::string& arguments = "") noexcept;
+// Journals `call(arguments)` and answers the configured failure, else `refusal` (S_OK unless the
+// double refuses the call itself); a failure is journaled as "call(arguments) -> 0xHHHHHHHH".
+HRESULT recordCall(const std::string& call, const std::string& arguments = "",
+                   HRESULT refusal = S_OK) noexcept;
 // Journals a line that is no call (object ends).
 void recordEvent(const std::string& line) noexcept;
 

@@ -57,6 +57,12 @@ std::vector<StoredRule> loadRules() {
         rule.grouping = decode(grouping);
         rule.interfaceTypes = decode(interfaces);
         rule.enabled = enabled != 0;
+        // Written after the first ten fields, so a line without them still reads.
+        long direction = 0, protocol = 0;
+        if (fields >> direction >> protocol) {
+            rule.direction = direction;
+            rule.protocol = protocol;
+        }
         rules.push_back(rule);
     }
     return rules;
@@ -70,7 +76,8 @@ void saveRules(const std::vector<StoredRule>& rules) {
         out << r.id << ' ' << encode(r.name) << ' ' << encode(r.description) << ' '
             << encode(r.applicationName) << ' ' << encode(r.localPorts) << ' '
             << encode(r.grouping) << ' ' << encode(r.interfaceTypes) << ' ' << r.profiles << ' '
-            << r.action << ' ' << (r.enabled ? 1 : 0) << '\n';
+            << r.action << ' ' << (r.enabled ? 1 : 0) << ' ' << r.direction << ' ' << r.protocol
+            << '\n';
 }
 
 long appendRule(StoredRule rule) {

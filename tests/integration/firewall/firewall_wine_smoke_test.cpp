@@ -1,7 +1,8 @@
 // The library against Wine's own firewall classes, no double: whatever Wine's stubs answer, the
-// library turns into a code: the rule path answers 31 to both the add and the removal of the
-// program's rules for the E_NOTIMPL of INetFwPolicy2::get_CurrentProfileTypes. Launched as
-// Windows XP and 7.
+// library turns into a code. The rule path's add answers 31 for the E_NOTIMPL of
+// INetFwPolicy2::get_CurrentProfileTypes; the removal answers what the per-profile list's removal
+// answers (0), since Wine's rules cannot be looked through and a clean-up that reads nothing
+// changes nothing. Launched as Windows XP and 7.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -43,7 +44,7 @@ TEST(FirewallWineSmoke, AnswersOfWinesOwnClasses) {
                 ruleBased ? "rule-based" : "per-profile", p2p, added, removed);
     EXPECT_EQ(0, p2p);
     EXPECT_EQ(ruleBased ? ERROR_GEN_FAILURE : 0, added);
-    EXPECT_EQ(ruleBased ? ERROR_GEN_FAILURE : 0, removed);
+    EXPECT_EQ(0, removed);
 }
 
 TEST(FirewallWineSmoke, OnXpAnd7) {
