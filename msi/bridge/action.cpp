@@ -139,4 +139,19 @@ UINT runAction(MSIHANDLE install, const char* exportName, Shape shape) {
     }
 }
 
+UINT runRollbackAction(MSIHANDLE install, const char* entryName, const char* exportName, Shape shape) {
+    try {
+        const InstallerSession session(install);
+        const ActionKind kind = session.kind();
+        if (kind == ActionKind::Rollback) return runAction(install, exportName, shape);
+        session.log(wide(entryName) + L" ran as a" + (kind == ActionKind::Immediate ? L"n " : L" ") +
+                    wide(nameOf(kind)) + L" action, not as a rollback action: its CustomAction "
+                    L"row's Type lacks the rollback bits (1024 + 256; wixl compiles Execute=\"rollback\" "
+                    L"as immediate). Build the package with kmx-wixl, which sets them; nothing was changed");
+        return ERROR_INSTALL_FAILURE;
+    } catch (...) {
+        return ERROR_INSTALL_FAILURE;
+    }
+}
+
 }  // namespace kmxmsi
