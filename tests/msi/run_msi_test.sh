@@ -336,11 +336,29 @@ kit="$(echo "$work"/package/kmx-install-kit-*/WiX)"
 cmp -s "$kit/kmxmsi.dll" "$bin/kmxmsi.dll" || fail "the kit's kmxmsi.dll is not the build's"
 (cd "$kit" &&
     wine kmxmsi-bind.exe kmxmsi.dll ../Simulator/nvkmdvcm.dll kmxmsi-example.dll >/dev/null &&
-    wixl -a x86 -D KmxBridge=kmxmsi-example.dll -o kmx-example.msi example.wxs &&
-    msibuild kmx-example.msi -q "UPDATE CustomAction SET Type=3329 WHERE Action='AddProgramFirewallExceptionRollback'") ||
+    ./kmx-wixl -D KmxBridge=kmxmsi-example.dll -o kmx-example-1.0.msi example.wxs >/dev/null &&
+    ./kmx-wixl -D KmxBridge=kmxmsi-example.dll -D ExampleVersion=2 -o kmx-example-2.0.msi example.wxs >/dev/null) ||
     fail "the kit readme's commands do not build the example"
-msiinfo export "$kit/kmx-example.msi" CustomAction | tr -d '\r' |
-    grep -qP '^AddProgramFirewallExceptionRollback\t3329\t' || fail "the kit's example has no rollback row of type 3329"
+# What Windows' validation asks of the rows the kit makes, read back from the tables.
+for msi in "$kit/kmx-example-1.0.msi" "$kit/kmx-example-2.0.msi"; do
+    actions="$(msiinfo export "$msi" CustomAction | tr -d '\r' | tail -n +4)"
+    for row in AddProgramFirewallExceptionRollback:3329 RemoveProgramFirewallExceptionRollback:3329 \
+               AddProgramFirewallException:3073 SetScannerHostInfoKmx:11265 GetINAInfoKmx:1 \
+               SetAddProgramFirewallException:51 KeepINAInfo:51; do
+        grep -qP "^${row%%:*}\t${row##*:}\t" <<<"$actions" || fail "$(basename "$msi"): ${row%%:*} is not of Type ${row##*:}"
+    done
+    # No impersonation (2048) only in the script (1024).
+    awk -F'\t' '($2 % 4096) >= 2048 && int($2 / 1024) % 2 == 0 { print $1 }' <<<"$actions" | grep -q . &&
+        fail "$(basename "$msi"): rows without impersonation outside the script"
+    msiinfo export "$msi" Directory | tr -d '\r' | grep -qP '^INSTALLDIR\tProgramFilesFolder\tKMXEXA~1\|Kmx Example$' ||
+        fail "$(basename "$msi"): INSTALLDIR has no short name"
+done
+# Every step of the example under Wine, with the kit's own script.
+"$kit/TryUnderWine/try-under-wine" > "$work/try.txt" 2>&1 || fail "try-under-wine failed: $(cat "$work/try.txt")"
+for step in 'install-1.0 .* firewall rules: 1  INAInfo: <INASUPPORTED>' 'repair .* firewall rules: 1  INAInfo: <INASUPPORTED>' \
+            'upgrade-2.0 .* firewall rules: 1  INAInfo: <INASUPPORTED>' 'remove-2.0 .* firewall rules: 0  INAInfo: \(none\)'; do
+    grep -qE "^$step" "$work/try.txt" || fail "try-under-wine: no line $step"
+done
 
 echo "msi kit test: $(( ($(date +%s%N) - start) / 1000000 )) ms"
 [ "$status" -eq 0 ] && echo "msi kit test passed"
