@@ -291,6 +291,21 @@ grep -qF 'Build the package with kmx-wixl' "$log" || fail "the plain build's log
 expect_no "$log" "Kmx: RemoveProgramFirewallException"
 [ "$(rules_for "$program")" = 0 ] || fail "the plain build left a rule"
 
+# ---- kmx-wixl: every kind of row gets the Type Windows runs it by, every long name a short one ----
+kinds="$work/kinds"
+mkdir -p "$kinds"
+cp "$src/tests/msi/action_kinds.wxs" "$kinds/" && echo x > "$kinds/b.dll" && echo r > "$kinds/r.txt"
+(cd "$kinds" && "$src/msi/kit/kmx-wixl" -o kinds.msi action_kinds.wxs >/dev/null) || fail "kmx-wixl refused action_kinds.wxs"
+actions="$(msiinfo export "$kinds/kinds.msi" CustomAction | tr -d '\r')"
+for row in Immediate:1 Ignored:65 Deferred:3073 DeferredUser:1025 Rollback:3329 Commit:3585 \
+           Hidden:11265 Once:513 SetDeferred:51; do
+    grep -qP "^${row%%:*}\t${row##*:}\t" <<<"$actions" || fail "kmx-wixl: ${row%%:*} is not of Type ${row##*:}"
+done
+names="$(msiinfo export "$kinds/kinds.msi" Directory; msiinfo export "$kinds/kinds.msi" File)"
+for name in 'KMXKIN~1|Kmx Kinds Folder' 'ALONGN~1.TEX|a long name.text' 'ALONGF~1.TXT|a long file name.txt'; do
+    grep -qF "$name" <<<"$names" || fail "kmx-wixl: no name $name"
+done
+
 # ---- Paths the installer's code page can or cannot hold ----
 textmsi="$work/kmx-text-path.msi"
 "$src/scripts/example-msi" -o "$textmsi" -s "$src/tests/msi/text_path.wxs" >/dev/null
