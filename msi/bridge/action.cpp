@@ -74,7 +74,8 @@ CallResult callFromPrivateFolder(const char* exportName, Shape shape, const std:
         result.failure = L"cannot write the library to a private folder " + folder.path();
         return result;
     }
-    return callExport(folder.path() + L'\\' + wide(KMXMSI_LIBRARY_FILE), exportName, shape, params);
+    return callExport(folder.path() + L'\\' + wide(KMXMSI_LIBRARY_FILE), exportName, shape,
+                      params);
 }
 
 // The export's parameters in the installer's code page, as the library takes them: through the
@@ -88,8 +89,8 @@ CallResult callWithData(const char* exportName, Shape shape, const std::wstring&
     } catch (const kmx::Exception& e) {
         CallResult refused;
         refused.code = e.getErrorCode();
-        refused.failure = L"the data holds characters that code page " + std::to_wstring(::GetACP()) +
-                          L" cannot hold; the library was not called";
+        refused.failure = L"the data holds characters that code page " +
+                          std::to_wstring(::GetACP()) + L" cannot hold; the library was not called";
         return refused;
     }
     return callFromPrivateFolder(exportName, shape, params, clientBound);
@@ -113,8 +114,9 @@ UINT runAction(MSIHANDLE install, const char* exportName, Shape shape) {
         const std::wstring output =
             shape == Shape::ParamsBytes ? wide(hexOf(result.output).c_str()) : shown(result.output);
 
-        std::wstring line = shown(callLine(exportName, result.code, kmx::systemErrorText(result.code))) +
-                            L" (" + wide(nameOf(kind)) + L", data " + withPinHidden(input.params) + L")";
+        std::wstring line =
+            shown(callLine(exportName, result.code, kmx::systemErrorText(result.code))) + L" (" +
+            wide(nameOf(kind)) + L", data " + withPinHidden(input.params) + L")";
         if (!result.failure.empty()) line += L"; " + result.failure;
         if (answersBuffer(shape) && result.code == 0) line += L"; output " + withPinHidden(output);
         session.log(line);
@@ -139,15 +141,18 @@ UINT runAction(MSIHANDLE install, const char* exportName, Shape shape) {
     }
 }
 
-UINT runRollbackAction(MSIHANDLE install, const char* entryName, const char* exportName, Shape shape) {
+UINT runRollbackAction(MSIHANDLE install, const char* entryName, const char* exportName,
+                       Shape shape) {
     try {
         const InstallerSession session(install);
         const ActionKind kind = session.kind();
         if (kind == ActionKind::Rollback) return runAction(install, exportName, shape);
-        session.log(wide(entryName) + L" ran as a" + (kind == ActionKind::Immediate ? L"n " : L" ") +
-                    wide(nameOf(kind)) + L" action, not as a rollback action: its CustomAction "
-                    L"row's Type lacks the rollback bits (1024 + 256; wixl compiles Execute=\"rollback\" "
-                    L"as immediate). Build the package with kmx-wixl, which sets them; nothing was changed");
+        const wchar_t* article = kind == ActionKind::Immediate ? L"an " : L"a ";
+        session.log(wide(entryName) + L" ran as " + article + wide(nameOf(kind)) +
+                    L" action, not as a rollback action: its CustomAction row's Type lacks the "
+                    L"rollback bits (1024 + 256; wixl compiles Execute=\"rollback\" as "
+                    L"immediate). Build the package with kmx-wixl, which sets them; nothing was "
+                    L"changed");
         return ERROR_INSTALL_FAILURE;
     } catch (...) {
         return ERROR_INSTALL_FAILURE;

@@ -17,6 +17,7 @@ UINT runAction(MSIHANDLE install, const char* exportName, Shape shape);
 // The entry `entryName`, which undoes a change by calling `exportName` with the data: runs only
 // as a rollback action. In any other kind it logs that the row's type lacks the rollback bits
 // and answers ERROR_INSTALL_FAILURE without calling the library.
-UINT runRollbackAction(MSIHANDLE install, const char* entryName, const char* exportName, Shape shape);
+UINT runRollbackAction(MSIHANDLE install, const char* entryName, const char* exportName,
+                       Shape shape);
 
 }  // namespace kmxmsi

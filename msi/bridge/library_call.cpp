@@ -1,6 +1,7 @@
 #include "library_call.h"
 
 #include "buffer_call.h"
+#include "wide_or_ansi.h"
 
 #include "contract/return_codes.h"
 #include "foundation/proc_address.h"
@@ -22,8 +23,14 @@ using TextOnly = int(__cdecl*)(char*, std::uint32_t, std::uint32_t*);
 CallResult callExport(const std::wstring& libraryPath, const char* exportName, Shape shape,
                       const std::string& params) {
     CallResult result;
-    kmx::UniqueModule library(
-        ::LoadLibraryExW(libraryPath.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+    kmx::UniqueModule library(withPath(
+        libraryPath,
+        [](const wchar_t* path) {
+            return ::LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        },
+        [](const char* path) {
+            return ::LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        }));
     if (!library) {
         result.code = kmx::failureCodeOf(::GetLastError());
         result.failure = L"cannot load the library " + libraryPath;

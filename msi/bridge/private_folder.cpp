@@ -1,5 +1,7 @@
 #include "private_folder.h"
 
+#include "wide_or_ansi.h"
+
 #include "contract/return_codes.h"
 #include "foundation/proc_address.h"
 #include "foundation/unique.h"
@@ -11,6 +13,46 @@
 namespace kmxmsi {
 
 namespace {
+
+BOOL makeFolder(const std::wstring& folder, SECURITY_ATTRIBUTES* attributes) {
+    return withPath(
+        folder, [&](const wchar_t* path) { return ::CreateDirectoryW(path, attributes); },
+        [&](const char* path) { return ::CreateDirectoryA(path, attributes); });
+}
+
+// The temp folder, wide; from the ANSI call where the system has no wide one.
+DWORD tempFolder(std::wstring& folder) {
+    wchar_t wide[MAX_PATH + 1] = {};
+    ::SetLastError(ERROR_SUCCESS);
+    DWORD n = ::GetTempPathW(MAX_PATH, wide);
+    if (n != 0 || ::GetLastError() != ERROR_CALL_NOT_IMPLEMENTED) {
+        if (n == 0 || n > MAX_PATH) return n == 0 ? ::GetLastError() : ERROR_BUFFER_OVERFLOW;
+        folder = wide;
+        return 0;
+    }
+    char narrow[MAX_PATH + 1] = {};
+    n = ::GetTempPathA(MAX_PATH, narrow);
+    if (n == 0 || n > MAX_PATH) return n == 0 ? ::GetLastError() : ERROR_BUFFER_OVERFLOW;
+    try {
+        folder = kmx::wideFromAnsi(narrow);
+    } catch (const kmx::Exception& e) {
+        return static_cast<DWORD>(e.getErrorCode());
+    }
+    return 0;
+}
+
+HANDLE newFile(const std::wstring& file) {
+    return withPath(
+        file,
+        [](const wchar_t* path) {
+            return ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+        },
+        [](const char* path) {
+            return ::CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+        });
+}
 
 // The failed call's error, never 0: a failure must not read as success.
 DWORD lastFailure() {
@@ -51,7 +93,7 @@ DWORD PrivateFolder::createRestricted(const std::wstring& folder) {
     const auto textToDescriptor = advapi ? kmx::findProc<TextToDescriptor>(
         advapi, "ConvertStringSecurityDescriptorToSecurityDescriptorW") : nullptr;
     if (!textToDescriptor)
-        return ::CreateDirectoryW(folder.c_str(), nullptr) ? 0 : ::GetLastError();
+        return makeFolder(folder, nullptr) ? 0 : ::GetLastError();
     const std::wstring account = accountSidText(advapi);
     if (account.empty()) return lastFailure();
     const std::wstring sddl = accessListFor(account);
@@ -60,7 +102,7 @@ DWORD PrivateFolder::createRestricted(const std::wstring& folder) {
         return lastFailure();
     const kmx::UniqueLocal owned(descriptor);
     SECURITY_ATTRIBUTES attributes = {sizeof attributes, descriptor, FALSE};
-    return ::CreateDirectoryW(folder.c_str(), &attributes) ? 0 : ::GetLastError();
+    return makeFolder(folder, &attributes) ? 0 : ::GetLastError();
 }
 
 std::wstring PrivateFolder::accessListFor(const std::wstring& accountSid) {
@@ -69,14 +111,13 @@ std::wstring PrivateFolder::accessListFor(const std::wstring& accountSid) {
 }
 
 PrivateFolder::~PrivateFolder() {
-    for (const std::wstring& file : files_) ::DeleteFileW(file.c_str());
-    if (!path_.empty()) ::RemoveDirectoryW(path_.c_str());
+    for (const std::wstring& file : files_) withPath(file, ::DeleteFileW, ::DeleteFileA);
+    if (!path_.empty()) withPath(path_, ::RemoveDirectoryW, ::RemoveDirectoryA);
 }
 
 DWORD PrivateFolder::create() {
-    wchar_t temp[MAX_PATH + 1] = {};
-    const DWORD n = ::GetTempPathW(MAX_PATH, temp);
-    if (n == 0 || n > MAX_PATH) return n == 0 ? lastFailure() : ERROR_BUFFER_OVERFLOW;
+    std::wstring temp;
+    if (const DWORD error = tempFolder(temp)) return static_cast<DWORD>(kmx::failureCodeOf(error));
     // Process, time and a counter: two actions, in one process or in two, never share a folder.
     static LONG counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -85,7 +126,7 @@ DWORD PrivateFolder::create() {
                       static_cast<unsigned long>(::GetCurrentProcessId()),
                       static_cast<unsigned long>(::GetTickCount()),
                       static_cast<unsigned long>(::InterlockedIncrement(&counter)));
-        const std::wstring candidate = std::wstring(temp) + name;
+        const std::wstring candidate = temp + name;
         const DWORD error = createRestricted(candidate);
         if (error == 0) {
             path_ = candidate;
@@ -99,8 +140,7 @@ DWORD PrivateFolder::create() {
 
 DWORD PrivateFolder::write(const std::wstring& name, const void* bytes, DWORD size) {
     const std::wstring file = path_ + L'\\' + name;
-    kmx::UniqueFile out(::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    kmx::UniqueFile out(newFile(file));
     if (!out) return lastFailure();
     files_.push_back(file);
     DWORD written = 0;

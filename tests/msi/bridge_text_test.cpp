@@ -33,12 +33,15 @@ TEST(ActionInput, TheIgnoreTagCountsOnlyAsTheFirstElementAndThenNeverReachesTheE
         {L"<PORTNAME>USB001</PORTNAME><KMXIGNOREFAILURE>1</KMXIGNOREFAILURE>",
          L"<PORTNAME>USB001</PORTNAME><KMXIGNOREFAILURE>1</KMXIGNOREFAILURE>", false},
         {L"<PORTNAME>NET_1</PORTNAME><KMXIGNOREFAILURE>1</KMXIGNOREFAILURE><X></PORTNAME>",
-         L"<PORTNAME>NET_1</PORTNAME><KMXIGNOREFAILURE>1</KMXIGNOREFAILURE><X></PORTNAME>", false},
-        {L" <KMXIGNOREFAILURE>1</KMXIGNOREFAILURE>", L" <KMXIGNOREFAILURE>1</KMXIGNOREFAILURE>", false},
+         L"<PORTNAME>NET_1</PORTNAME><KMXIGNOREFAILURE>1</KMXIGNOREFAILURE><X></PORTNAME>",
+         false},
+        {L" <KMXIGNOREFAILURE>1</KMXIGNOREFAILURE>", L" <KMXIGNOREFAILURE>1</KMXIGNOREFAILURE>",
+         false},
         // Never closed: no tag of the bridge's.
         {L"<KMXIGNOREFAILURE>1", L"<KMXIGNOREFAILURE>1", false},
         // Case-sensitive, as every tag.
-        {L"<kmxignorefailure>1</kmxignorefailure>", L"<kmxignorefailure>1</kmxignorefailure>", false},
+        {L"<kmxignorefailure>1</kmxignorefailure>", L"<kmxignorefailure>1</kmxignorefailure>",
+         false},
         {L"", L"", false},
     };
     for (const InputCase& c : cases) {
@@ -59,7 +62,8 @@ TEST(InstallerLog, EveryFormattingCharacterIsEscapedAndNothingElse) {
         {L"C:\\\u30bd\u30d5\u30c8", L"C:\\\u30bd\u30d5\u30c8"},
         {L"", L""},
     };
-    for (const auto& [text, escaped] : cases) EXPECT_EQ(kmxmsi::escapeForInstallerLog(text), escaped);
+    for (const auto& [text, escaped] : cases)
+        EXPECT_EQ(kmxmsi::escapeForInstallerLog(text), escaped);
 }
 
 // MsiGetMode's answers for the three script modes, as Windows and Wine give them.

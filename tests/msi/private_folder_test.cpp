@@ -1,6 +1,7 @@
 // The folder an action writes the library into: open to no account but the system, the
 // administrators and the action's own, and gone with everything in it afterwards.
 #include "private_folder.h"
+#include "wide_or_ansi.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,44 @@ TEST(PrivateFolder, IsMadeBelowATempFolderThatTheCodePageCannotName) {
     ::SetEnvironmentVariableW(L"TMP", saved.empty() ? nullptr : saved.c_str());
     EXPECT_EQ(::GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES) << path;
     ::RemoveDirectoryW(profile.c_str());
+}
+
+// The 9x family has the ANSI file calls only: its wide ones answer ERROR_CALL_NOT_IMPLEMENTED.
+// Then, and only then, the call is made again with the path in the code page (1252 here).
+TEST(WideOrAnsi, TheAnsiCallRunsOnlyWhereTheWideOneIsNotImplemented) {
+    const struct {
+        const wchar_t* path;
+        DWORD wideError;        // what the wide call fails with; 0: it succeeds
+        const char* ansiPath;   // what the ANSI call gets; null: it is not made
+        DWORD error;            // the last error afterwards
+        int answer;
+    } cases[] = {
+        {L"C:\\Caf\u00e9", 0, nullptr, 0, 1},
+        {L"C:\\Caf\u00e9", ERROR_ACCESS_DENIED, nullptr, ERROR_ACCESS_DENIED, 0},
+        {L"C:\\Caf\u00e9", ERROR_CALL_NOT_IMPLEMENTED, "C:\\Caf\xe9", ERROR_FILE_EXISTS, 2},
+        // No form in the code page: no file there has that name.
+        {L"C:\\\u30bd\u30d5\u30c8", ERROR_CALL_NOT_IMPLEMENTED, nullptr, 1113, 0},
+    };
+    for (const auto& c : cases) {
+        std::string ansiGot;
+        bool ansiCalled = false;
+        const int answer = kmxmsi::withPath(
+            c.path,
+            [&](const wchar_t*) {
+                if (c.wideError) ::SetLastError(c.wideError);
+                return c.wideError ? 0 : 1;
+            },
+            [&](const char* path) {
+                ansiCalled = true;
+                ansiGot = path;
+                ::SetLastError(ERROR_FILE_EXISTS);
+                return 2;
+            });
+        EXPECT_EQ(answer, c.answer) << c.wideError;
+        EXPECT_EQ(::GetLastError(), c.error) << c.wideError;
+        EXPECT_EQ(ansiCalled, c.ansiPath != nullptr) << c.wideError;
+        if (c.ansiPath) EXPECT_EQ(ansiGot, c.ansiPath);
+    }
 }
 
 }  // namespace
