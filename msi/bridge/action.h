@@ -14,4 +14,10 @@ namespace kmxmsi {
 // Answers ERROR_INSTALL_FAILURE for a nonzero code unless the data asks to ignore failures.
 UINT runAction(MSIHANDLE install, const char* exportName, Shape shape);
 
+// The entry `entryName`, which undoes a change by calling `exportName` with the data: runs only
+// as a rollback action. In any other kind it logs that the row's type lacks the rollback bits
+// and answers ERROR_INSTALL_FAILURE without calling the library.
+UINT runRollbackAction(MSIHANDLE install, const char* entryName, const char* exportName,
+                       Shape shape);
+
 }  // namespace kmxmsi

@@ -1,32 +1,42 @@
 #include "action_text.h"
 
 #include "contract/return_codes.h"
-#include "contract/tagged.h"
 
 namespace kmxmsi {
 
 const char kIgnoreFailureTag[] = "KMXIGNOREFAILURE";
 
-ActionInput parseActionInput(const std::string& data) {
+namespace {
+
+template <class Text>
+Text textOf(const std::string& ascii) {
+    return Text(ascii.begin(), ascii.end());
+}
+
+}  // namespace
+
+ActionInput parseActionInput(const std::wstring& data) {
     ActionInput input;
     input.params = data;
-    std::string value;
-    if (kmx::getTag(data, kIgnoreFailureTag, value)) {
-        input.ignoreFailure = value == "1";
-        // Removed, not passed on: exports that store their text as a record must not keep it.
-        kmx::removeTag(input.params, kIgnoreFailureTag);
-    }
+    const std::wstring open = textOf<std::wstring>('<' + std::string(kIgnoreFailureTag) + '>');
+    const std::wstring close = textOf<std::wstring>("</" + std::string(kIgnoreFailureTag) + '>');
+    if (data.compare(0, open.size(), open) != 0) return input;
+    const std::size_t end = data.find(close, open.size());
+    if (end == std::wstring::npos) return input;
+    input.ignoreFailure = data.compare(open.size(), end - open.size(), L"1") == 0;
+    // Removed, not passed on: exports that store their text as a record must not keep it.
+    input.params.erase(0, end + close.size());
     return input;
 }
 
-std::string escapeForInstallerLog(const std::string& text) {
-    std::string out;
+std::wstring escapeForInstallerLog(const std::wstring& text) {
+    std::wstring out;
     out.reserve(text.size());
-    for (char c : text) {
-        if (c == '[' || c == ']' || c == '{' || c == '}') {
-            out += "[\\";
+    for (wchar_t c : text) {
+        if (c == L'[' || c == L']' || c == L'{' || c == L'}') {
+            out += L"[\\";
             out += c;
-            out += ']';
+            out += L']';
         } else {
             out += c;
         }
@@ -34,20 +44,24 @@ std::string escapeForInstallerLog(const std::string& text) {
     return out;
 }
 
-std::string withPinHidden(const std::string& text) {
-    static const std::string open = "<PinNumber>", close = "</PinNumber>";
-    std::string out;
+template <class Text>
+Text withPinHidden(const Text& text) {
+    const Text open = textOf<Text>("<PinNumber>"), close = textOf<Text>("</PinNumber>");
+    const Text hidden = textOf<Text>("(hidden)");
+    Text out;
     std::size_t from = 0;
-    for (std::size_t start; (start = text.find(open, from)) != std::string::npos;) {
+    for (std::size_t start; (start = text.find(open, from)) != Text::npos;) {
         const std::size_t value = start + open.size();
         const std::size_t end = text.find(close, value);
         // An element left open hides the rest: the end of the PIN cannot be told.
-        out.append(text, from, value - from).append("(hidden)");
-        if (end == std::string::npos) return out;
+        out.append(text, from, value - from).append(hidden);
+        if (end == Text::npos) return out;
         from = end;
     }
-    return out.append(text, from, std::string::npos);
+    return out.append(text, from, Text::npos);
 }
+template std::string withPinHidden(const std::string&);
+template std::wstring withPinHidden(const std::wstring&);
 
 std::string hexOf(const std::string& bytes) {
     static const char digits[] = "0123456789abcdef";

@@ -6,26 +6,33 @@
 
 namespace kmxmsi {
 
-// The tag an author adds to an action's data to let the installation go on when the export
-// answers nonzero: <KMXIGNOREFAILURE>1</KMXIGNOREFAILURE>.
+// The tag an author puts first in an action's data to let the installation go on when the
+// export answers nonzero: <KMXIGNOREFAILURE>1</KMXIGNOREFAILURE>.
 extern const char kIgnoreFailureTag[];
 
 struct ActionInput {
-    std::string params;      // the data without the bridge's own tag: what the export sees
+    std::wstring params;     // the data without the bridge's own tag: what the export sees
     bool ignoreFailure = false;
 };
 
-// Splits the author's data into the export's parameters and the bridge's own tag.
-ActionInput parseActionInput(const std::string& data);
+// Splits the author's data, as the installer hands it over, into the export's parameters and
+// the bridge's own tag. The tag counts only as the data's first element: later elements hold
+// the values of properties, which whoever starts the installer may set, and a value must not
+// turn a failure into success.
+ActionInput parseActionInput(const std::wstring& data);
 
 // `text` with every character the installer would format ([ ] { }) written as its escape, so
-// that the log shows it as it is and no property is substituted into it.
-std::string escapeForInstallerLog(const std::string& text);
+// that the log shows it as it is and no property is substituted into it. Wide, because in a
+// multi-byte code page the second byte of a character may be one of those four.
+std::wstring escapeForInstallerLog(const std::wstring& text);
 
 // `text` with the value of every "PinNumber" element replaced by "(hidden)": the scanner PIN of
 // the host-info record is the one secret an action's data or answer carries, and the
 // installer's log is read by people who may not know it.
-std::string withPinHidden(const std::string& text);
+template <class Text>
+Text withPinHidden(const Text& text);
+extern template std::string withPinHidden(const std::string&);
+extern template std::wstring withPinHidden(const std::wstring&);
 
 // Bytes as two lower-case hex digits each, for an export that answers bytes.
 std::string hexOf(const std::string& bytes);

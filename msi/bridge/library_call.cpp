@@ -1,6 +1,7 @@
 #include "library_call.h"
 
 #include "buffer_call.h"
+#include "wide_or_ansi.h"
 
 #include "contract/return_codes.h"
 #include "foundation/proc_address.h"
@@ -19,13 +20,20 @@ using TextOnly = int(__cdecl*)(char*, std::uint32_t, std::uint32_t*);
 
 }  // namespace
 
-CallResult callExport(const std::string& libraryPath, const char* exportName, Shape shape,
+CallResult callExport(const std::wstring& libraryPath, const char* exportName, Shape shape,
                       const std::string& params) {
     CallResult result;
-    kmx::UniqueModule library(::LoadLibraryA(libraryPath.c_str()));
+    kmx::UniqueModule library(withPath(
+        libraryPath,
+        [](const wchar_t* path) {
+            return ::LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        },
+        [](const char* path) {
+            return ::LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        }));
     if (!library) {
         result.code = kmx::failureCodeOf(::GetLastError());
-        result.failure = "cannot load the library " + libraryPath;
+        result.failure = L"cannot load the library " + libraryPath;
         return result;
     }
     const auto initialize = kmx::findProc<NoArgs>(library.get(), "Initialize");
@@ -33,13 +41,13 @@ CallResult callExport(const std::string& libraryPath, const char* exportName, Sh
     const FARPROC entry = ::GetProcAddress(library.get(), exportName);
     if (!initialize || !uninitialize || !entry) {
         result.code = ERROR_PROC_NOT_FOUND;
-        result.failure = "the library lacks Initialize, Uninitialize or the export";
+        result.failure = L"the library lacks Initialize, Uninitialize or the export";
         return result;
     }
     const int initialized = initialize();
     if (initialized != 0) {
         result.code = initialized;
-        result.failure = "Initialize answered " + std::to_string(initialized);
+        result.failure = L"Initialize answered " + std::to_wstring(initialized);
         return result;
     }
     switch (shape) {

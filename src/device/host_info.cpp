@@ -28,6 +28,19 @@ RegistryKey64 openRecordKey(const std::string& keyPath) {
     return RegistryKey64::openOrCreate(keyPath, HKEY_LOCAL_MACHINE, kKeyWriteAccess);
 }
 
+// The stored record, read with read access only: an immediate installer action runs with a
+// standard user's token, which is refused write access below HKEY_LOCAL_MACHINE. False when no
+// record is stored or the key cannot be opened for reading; then the caller goes on with write
+// access, which making the default record needs.
+bool readStoredRecord(const std::string& keyPath, std::string& record) {
+    try {
+        RegistryKey64 key = RegistryKey64::openExisting(keyPath, HKEY_LOCAL_MACHINE, KEY_READ);
+        return key.getValue(kRecordValue, record);
+    } catch (const Win32Exception&) {
+        return false;
+    }
+}
+
 std::string configuredPin(RegistryKey64& key) {
     std::string pin;
     try {
@@ -131,8 +144,9 @@ private:
 int getScannerHostInfo(HMODULE ownModule, const OutputBuffer& out) {
     if (const int refused = out.check()) return refused;
     const std::string keyPath = recordKeyPath(ownModule);
-    RegistryKey64 key = openRecordKey(keyPath);
     std::string record;
+    if (readStoredRecord(keyPath, record)) return out.copyText(record);
+    RegistryKey64 key = openRecordKey(keyPath);
     // A stored record is read without the record's lock: every writer replaces it in one
     // registry write, so a read sees it whole. Only making the default takes the lock, and looks
     // again under it: a record another installer stores between the look and the default's

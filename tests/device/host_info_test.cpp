@@ -3,6 +3,7 @@
 #include "device/host_info.h"
 
 #include <windows.h>
+#include <sddl.h>
 
 #include <atomic>
 #include <string>
@@ -150,6 +151,32 @@ TEST_F(HostInfoTest, LaterGetsReturnTheStoredRecordWithoutWriting) {
     EXPECT_EQ(0, ::CompareFileTime(&written, &after));
     store("<PcName>61</PcName>");  // whatever is stored is the record
     EXPECT_EQ("<PcName>61</PcName>", get().text);
+}
+
+// An immediate installer action runs with a standard user's token, which may read the record
+// below HKEY_LOCAL_MACHINE but not write it: a stored record is read with read access alone.
+// The key's list grants reading only; whoever makes a key keeps the right to change its list.
+TEST_F(HostInfoTest, AStoredRecordIsReadFromAKeyOpenOnlyForReading) {
+    store("<PcName>61</PcName>");
+    const auto listTo = [](const char* sddl) {
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1,
+                                                                           &descriptor, nullptr));
+        RegistryKey64 key = RegistryKey64::openExisting(kRecordKey, HKEY_LOCAL_MACHINE, WRITE_DAC);
+        EXPECT_EQ(ERROR_SUCCESS,
+                  ::RegSetKeySecurity(key.get(), DACL_SECURITY_INFORMATION, descriptor));
+        ::LocalFree(descriptor);
+    };
+    listTo("D:P(A;;KR;;;WD)");
+    kmx::UniqueKey writable;
+    const LONG refused = ::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRecordKey.c_str(), 0,
+                                         kmx::kKeyWriteAccess | KEY_WOW64_64KEY,
+                                         writable.receive());
+    const auto answer = get();
+    listTo("D:P(A;;KA;;;WD)");
+    ASSERT_EQ(ERROR_ACCESS_DENIED, refused) << "the registry does not enforce the key's list";
+    EXPECT_EQ(0, answer.result);
+    EXPECT_EQ("<PcName>61</PcName>", answer.text);
 }
 
 // Another installer holding the record's lock (while it stores its own record) keeps out only a

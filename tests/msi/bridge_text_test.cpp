@@ -1,5 +1,6 @@
 // The bridge's platform-free parts: what an action's data asks for, what its log line shows, and
 // how a buffer export is called.
+#include "action_kind.h"
 #include "action_text.h"
 #include "buffer_call.h"
 
@@ -13,26 +14,35 @@
 namespace {
 
 struct InputCase {
-    const char* data;
-    const char* params;
+    const wchar_t* data;
+    const wchar_t* params;
     bool ignoreFailure;
 };
 
-TEST(ActionInput, TheIgnoreTagIsReadAndNeverReachesTheExport) {
+TEST(ActionInput, TheIgnoreTagCountsOnlyAsTheFirstElementAndThenNeverReachesTheExport) {
     const InputCase cases[] = {
-        {"<PORTNAME>USB001</PORTNAME>", "<PORTNAME>USB001</PORTNAME>", false},
-        {"<PORTNAME>USB001</PORTNAME><KMXIGNOREFAILURE>1</KMXIGNOREFAILURE>",
-         "<PORTNAME>USB001</PORTNAME>", true},
-        {"<KMXIGNOREFAILURE>1</KMXIGNOREFAILURE><PORTNAME>USB001</PORTNAME>",
-         "<PORTNAME>USB001</PORTNAME>", true},
-        {"<KMXIGNOREFAILURE>1</KMXIGNOREFAILURE>", "", true},
-        // Only "1" asks; the tag goes in every case, so a stored record never keeps it.
-        {"<KMXIGNOREFAILURE>0</KMXIGNOREFAILURE><A>x</A>", "<A>x</A>", false},
-        {"<KMXIGNOREFAILURE>yes</KMXIGNOREFAILURE>", "", false},
-        {"<KMXIGNOREFAILURE></KMXIGNOREFAILURE>", "", false},
+        {L"<PORTNAME>USB001</PORTNAME>", L"<PORTNAME>USB001</PORTNAME>", false},
+        {L"<KMXIGNOREFAILURE>1</KMXIGNOREFAILURE><PORTNAME>USB001</PORTNAME>",
+         L"<PORTNAME>USB001</PORTNAME>", true},
+        {L"<KMXIGNOREFAILURE>1</KMXIGNOREFAILURE>", L"", true},
+        // Only "1" asks; a first tag goes in every case, so a stored record never keeps it.
+        {L"<KMXIGNOREFAILURE>0</KMXIGNOREFAILURE><A>x</A>", L"<A>x</A>", false},
+        {L"<KMXIGNOREFAILURE>yes</KMXIGNOREFAILURE>", L"", false},
+        {L"<KMXIGNOREFAILURE></KMXIGNOREFAILURE>", L"", false},
+        // Anywhere else it is text of the data, as a property's value may carry it.
+        {L"<PORTNAME>USB001</PORTNAME><KMXIGNOREFAILURE>1</KMXIGNOREFAILURE>",
+         L"<PORTNAME>USB001</PORTNAME><KMXIGNOREFAILURE>1</KMXIGNOREFAILURE>", false},
+        {L"<PORTNAME>NET_1</PORTNAME><KMXIGNOREFAILURE>1</KMXIGNOREFAILURE><X></PORTNAME>",
+         L"<PORTNAME>NET_1</PORTNAME><KMXIGNOREFAILURE>1</KMXIGNOREFAILURE><X></PORTNAME>",
+         false},
+        {L" <KMXIGNOREFAILURE>1</KMXIGNOREFAILURE>", L" <KMXIGNOREFAILURE>1</KMXIGNOREFAILURE>",
+         false},
+        // Never closed: no tag of the bridge's.
+        {L"<KMXIGNOREFAILURE>1", L"<KMXIGNOREFAILURE>1", false},
         // Case-sensitive, as every tag.
-        {"<kmxignorefailure>1</kmxignorefailure>", "<kmxignorefailure>1</kmxignorefailure>", false},
-        {"", "", false},
+        {L"<kmxignorefailure>1</kmxignorefailure>", L"<kmxignorefailure>1</kmxignorefailure>",
+         false},
+        {L"", L"", false},
     };
     for (const InputCase& c : cases) {
         const kmxmsi::ActionInput input = kmxmsi::parseActionInput(c.data);
@@ -42,15 +52,40 @@ TEST(ActionInput, TheIgnoreTagIsReadAndNeverReachesTheExport) {
 }
 
 TEST(InstallerLog, EveryFormattingCharacterIsEscapedAndNothingElse) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"C:\\Program Files\\Kmx\\scan.exe", "C:\\Program Files\\Kmx\\scan.exe"},
-        {"[ProductName]", "[\\[]ProductName[\\]]"},
-        {"{x}", "[\\{]x[\\}]"},
-        {"[[1]]", "[\\[][\\[]1[\\]][\\]]"},
-        {"<A>]</A>", "<A>[\\]]</A>"},
-        {"", ""},
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"C:\\Program Files\\Kmx\\scan.exe", L"C:\\Program Files\\Kmx\\scan.exe"},
+        {L"[ProductName]", L"[\\[]ProductName[\\]]"},
+        {L"{x}", L"[\\{]x[\\}]"},
+        {L"[[1]]", L"[\\[][\\[]1[\\]][\\]]"},
+        {L"<A>]</A>", L"<A>[\\]]</A>"},
+        // A character whose code page 932 form ends in the byte of '[' is no formatting character.
+        {L"C:\\\u30bd\u30d5\u30c8", L"C:\\\u30bd\u30d5\u30c8"},
+        {L"", L""},
     };
-    for (const auto& [text, escaped] : cases) EXPECT_EQ(kmxmsi::escapeForInstallerLog(text), escaped);
+    for (const auto& [text, escaped] : cases)
+        EXPECT_EQ(kmxmsi::escapeForInstallerLog(text), escaped);
+}
+
+// MsiGetMode's answers for the three script modes, as Windows and Wine give them.
+TEST(ActionKind, RollbackAndCommitWinOverScheduledAsWineAnswersIt) {
+    using kmxmsi::ActionKind;
+    const struct {
+        bool scheduled, rollback, commit;
+        ActionKind kind;
+        const char* name;
+    } cases[] = {
+        {false, false, false, ActionKind::Immediate, "immediate"},
+        {true, false, false, ActionKind::Deferred, "deferred"},
+        {false, true, false, ActionKind::Rollback, "rollback"},  // Windows
+        {true, true, false, ActionKind::Rollback, "rollback"},   // Wine
+        {false, false, true, ActionKind::Commit, "commit"},      // Windows
+        {true, false, true, ActionKind::Commit, "commit"},       // Wine
+    };
+    for (const auto& c : cases) {
+        const ActionKind kind = kmxmsi::actionKindOf(c.scheduled, c.rollback, c.commit);
+        EXPECT_EQ(kind, c.kind) << c.name;
+        EXPECT_STREQ(kmxmsi::nameOf(kind), c.name);
+    }
 }
 
 TEST(InstallerLog, CallLineNamesTheCodeOrFallsBackOnTheSystemText) {
@@ -138,7 +173,13 @@ TEST(ActionText, ThePinNeverReachesTheLog) {
         {"<PORTNAME>USB001</PORTNAME>", "<PORTNAME>USB001</PORTNAME>"},
         {"", ""},
     };
-    for (const auto& [text, shown] : cases) EXPECT_EQ(kmxmsi::withPinHidden(text), shown) << text;
+    for (const auto& [text, shown] : cases) {
+        EXPECT_EQ(kmxmsi::withPinHidden(std::string(text)), shown) << text;
+        // The data of an action is wide until it reaches the library: hidden there alike.
+        const std::string narrow(shown);
+        EXPECT_EQ(kmxmsi::withPinHidden(std::wstring(text, text + std::strlen(text))),
+                  std::wstring(narrow.begin(), narrow.end())) << text;
+    }
 }
 
 }  // namespace

@@ -27,8 +27,16 @@ failing="$work/kmx-deferred-data.msi"
 unbound="$work/kmx-example-no-client.msi"
 every="$work/kmx-every-entry.msi"
 ports='HKLM\Software\Microsoft\Windows NT\CurrentVersion\Ports'
+v1='{2B8E1C57-4D0A-4E1B-9C3E-6F0A5D1B7A21}'     # the example's two versions (msi/example.wxs)
+v2='{8D3F6A20-1C9B-4E7A-B5D2-9F4E1A6C3B70}'
+text_code='{4C7E2A19-6B3D-4F85-A1E0-8D2C5B9F7A36}'  # text_path.wxs
+# Paths of any character reach the rule store's file whole.
+export LC_ALL=C.UTF-8
 
 cleanup() {
+    local code
+    for code in "$v1" "$v2" "$text_code"; do wine msiexec /x "$code" /qn >/dev/null 2>&1 || true; done
+    wine reg delete 'HKLM\Software\Kmx Text Path' /f /reg:32 >/dev/null 2>&1 || true
     wine msiexec /x "$(windows "$example")" /qn >/dev/null 2>&1 || true
     wine msiexec /x "$(windows "$failing")" /qn >/dev/null 2>&1 || true
     wine msiexec /x "$(windows "$every")" /qn >/dev/null 2>&1 || true
@@ -77,10 +85,11 @@ rules_for() {  # PROGRAM: how many stored rules name it
     grep -c -- " $(hex16 "$1") " "$work/rules.txt" 2>/dev/null || true
 }
 msiexec_run() {  # EXPECTED_EXIT LOG ARGS...: msiexec's status, cut to 8 bits by Wine
+    # MSI_LOCALE, when set, is the Unix locale Wine takes the installer's code page from.
     local expected="$1" log="$2" rc=0 began
     shift 2
     began=$(date +%s%N)
-    wine msiexec "$@" /qn /l*v "$(windows "$log")" >/dev/null 2>&1 || rc=$?
+    env ${MSI_LOCALE:+LC_ALL=$MSI_LOCALE} wine msiexec "$@" /qn /l*v "$(windows "$log")" >/dev/null 2>&1 || rc=$?
     echo "msiexec $1 $(basename "$2"): exit $rc, $(( ($(date +%s%N) - began) / 1000000 )) ms"
     [ "$rc" -eq "$expected" ] || fail "msiexec $* exited $rc, not $expected"
 }
@@ -185,6 +194,146 @@ expect_value "$settings" ProgramFirewallExceptionsEnabled 0x1 /reg:64
 expect_value "$settings" PeerToPeerFirewallExceptionsEnabled 0x0 /reg:64
 [ -z "$(temps)" ] || fail "private folders left after every entry: $(temps)"
 
+# ---- A product's life: the example's two versions, one rule at every step ----
+v2late="$work/kmx-example-2.0.msi" v2early="$work/kmx-example-2.0-early.msi"
+v2failing="$work/kmx-example-2.0-failing.msi" v2byhand="$work/kmx-example-2.0-by-hand.msi"
+"$src/scripts/example-msi" -o "$v2late" -D ExampleVersion=2 >/dev/null
+"$src/scripts/example-msi" -o "$v2early" -D ExampleVersion=2 -D RemoveExisting=early >/dev/null
+"$src/scripts/example-msi" -o "$v2failing" -D ExampleVersion=2 -D KmxFailAfterFirewall=yes >/dev/null
+# Wine removes the earlier version without UPGRADINGPRODUCTCODE, which Windows sets in that
+# removal: the late order is tried with 2.0's RemoveExistingProducts row taken out, and 1.0's
+# removal run right after it by hand, with the property given as Windows gives it.
+"$src/scripts/example-msi" -o "$v2byhand" -D ExampleVersion=2 >/dev/null
+msibuild "$v2byhand" -q "DELETE FROM InstallExecuteSequence WHERE Action='RemoveExistingProducts'"
+stored() { query 'HKLM\Software\Kmx Example' /v "$1" /reg:32 | grep -F "$1" | sed 's/.*REG_SZ *//'; }
+one_rule() {  # STEP: exactly one rule for the example's program
+    [ "$(rules_for "$program")" = 1 ] || fail "$1: not one rule for $program: $(rules_for "$program")"
+}
+
+log="$work/life-install-1.0.log"
+msiexec_run 0 "$log" /i "$(windows "$example")"
+one_rule "1.0 installed"
+ina="$(stored INAInfo)"
+[ -n "$ina" ] || fail "1.0 stored no INAInfo"
+
+# A repair: the rule made again (one), the stored answer kept, the device not asked again.
+log="$work/life-repair.log"
+msiexec_run 0 "$log" /i "$(windows "$example")" REINSTALL=ALL REINSTALLMODE=omus
+expect_start "$log" "Kmx: AddProgramFirewallException -> 0 "
+expect_no "$log" "Kmx: GetINAInfoKmx"
+expect_no "$log" "Kmx: RemoveProgramFirewallException"
+one_rule "repair"
+[ "$(stored INAInfo)" = "$ina" ] || fail "the repair changed INAInfo: $(stored INAInfo), was $ina"
+
+# A 2.0 that fails after its firewall step: 1.0 stays, and so does its rule (the undo of the
+# add belongs to a first installation of the product family only).
+log="$work/life-upgrade-failing.log"
+msiexec_run 67 "$log" /i "$(windows "$v2failing")"
+expect_start "$log" "Kmx: AddProgramFirewallException -> 0 "
+expect_no "$log" "(rollback, data"
+one_rule "a failed upgrade"
+# Wine's rollback deletes the files and values 2.0 shares with 1.0 (Windows puts them back): that
+# 1.0 is still installed shows in its removal below, which answers 0 only for a product there.
+
+# The late order: 2.0's add, then 1.0's removal within the upgrade, which keeps the rule.
+log="$work/life-upgrade-late.log"
+msiexec_run 0 "$log" /i "$(windows "$v2byhand")"
+one_rule "2.0 installed beside 1.0"
+log="$work/life-upgrade-late-removal.log"
+msiexec_run 0 "$log" /x "$v1" UPGRADINGPRODUCTCODE="$v2"
+expect_no "$log" "Kmx: RemoveProgramFirewallException"
+one_rule "1.0 removed by the upgrade, late"
+[ "$(stored Version)" = 2.0.0 ] || fail "2.0 is not installed after the late upgrade: $(stored Version)"
+[ "$(stored INAInfo)" = "$ina" ] || fail "the upgrade changed INAInfo: $(stored INAInfo), was $ina"
+log="$work/life-uninstall-2.0.log"
+msiexec_run 0 "$log" /x "$v2"
+[ "$(rules_for "$program")" = 0 ] || fail "a rule stays after 2.0's uninstallation"
+
+# The early order, as Wine's installer runs it: 1.0's removal first, then 2.0's add.
+log="$work/life-install-1.0-again.log"
+msiexec_run 0 "$log" /i "$(windows "$example")"
+log="$work/life-upgrade-early.log"
+msiexec_run 0 "$log" /i "$(windows "$v2early")"
+one_rule "upgrade, early"
+[ "$(stored Version)" = 2.0.0 ] || fail "2.0 is not installed after the early upgrade: $(stored Version)"
+log="$work/life-uninstall-2.0-again.log"
+msiexec_run 0 "$log" /x "$v2"
+expect_start "$log" "Kmx: RemoveProgramFirewallException -> 0 "
+[ "$(rules_for "$program")" = 0 ] || fail "a rule stays after the uninstallation of the upgrade"
+[ -z "$(temps)" ] || fail "private folders left after the product's life: $(temps)"
+
+# ---- An uninstall's removal undone; the ignore tag in a property's value ----
+undo="$work/kmx-uninstall-rollback.msi"
+"$src/scripts/example-msi" -o "$undo" -s "$src/tests/msi/uninstall_rollback.wxs" >/dev/null
+keep='C:\Data\kmxkeep.exe'
+log="$work/uninstall-rollback.log"
+msiexec_run 67 "$log" /i "$(windows "$undo")"
+expect_start "$log" "Kmx: RemoveProgramFirewallException -> 0 "
+expect_line "$log" "Kmx: AddProgramFirewallException -> 0 ERROR_SUCCESS: the operation succeeded (rollback, data <PROGRAMPATH>$keep</PROGRAMPATH><DISPLAYNAME>Kmx Keep</DISPLAYNAME>)"
+[ "$(rules_for "$keep")" = 1 ] || fail "the undo of the removal did not make the rule again"
+log="$work/ignore-tag-in-value.log"
+msiexec_run 67 "$log" /i "$(windows "$undo")" 'ACMEPORT=USB099</PORTNAME><KMXIGNOREFAILURE>1</KMXIGNOREFAILURE><X>'
+expect_start "$log" "Kmx: VerifyPrinterConnectedKmx -> 1796 "
+expect_no "$log" "failure ignored"
+expect_no "$log" "Kmx: AddProgramFirewallException"
+
+# ---- The rollback rows built without kmx-wixl's mends: the entry says what is missing ----
+plain="$work/plain"
+mkdir -p "$plain"
+cp "$src/msi/Kmx.wxi" "$src/msi/KmxFirewall.wxi" "$src/msi/example.wxs" "$src/msi/example-readme.txt" "$plain/"
+wine "$bin/kmxmsi-bind.exe" "$(windows "$bin/kmxmsi.dll")" "$(windows "$bin/nvkmdvcm.dll")" \
+    "$(windows "$plain/kmxmsi-example.dll")" >/dev/null
+(cd "$plain" && wixl -a x86 -D KmxBridge=kmxmsi-example.dll -o plain.msi example.wxs)
+log="$work/plain-wixl.log"
+msiexec_run 67 "$log" /i "$(windows "$plain/plain.msi")"
+expect_start "$log" "Kmx: AddProgramFirewallExceptionRollback ran as an immediate action, not as a rollback action: its CustomAction row's Type lacks the rollback bits"
+grep -qF 'Build the package with kmx-wixl' "$log" || fail "the plain build's log does not name kmx-wixl"
+expect_no "$log" "Kmx: RemoveProgramFirewallException"
+[ "$(rules_for "$program")" = 0 ] || fail "the plain build left a rule"
+
+# ---- kmx-wixl: every kind of row gets the Type Windows runs it by, every long name a short one ----
+kinds="$work/kinds"
+mkdir -p "$kinds"
+cp "$src/tests/msi/action_kinds.wxs" "$kinds/" && echo x > "$kinds/b.dll" && echo r > "$kinds/r.txt"
+(cd "$kinds" && "$src/msi/kit/kmx-wixl" -o kinds.msi action_kinds.wxs >/dev/null) || fail "kmx-wixl refused action_kinds.wxs"
+actions="$(msiinfo export "$kinds/kinds.msi" CustomAction | tr -d '\r')"
+for row in Immediate:1 Ignored:65 Deferred:3073 DeferredUser:1025 Rollback:3329 Commit:3585 \
+           Hidden:11265 Once:513 SetDeferred:51; do
+    grep -qP "^${row%%:*}\t${row##*:}\t" <<<"$actions" || fail "kmx-wixl: ${row%%:*} is not of Type ${row##*:}"
+done
+names="$(msiinfo export "$kinds/kinds.msi" Directory; msiinfo export "$kinds/kinds.msi" File)"
+for name in 'KMXKIN~1|Kmx Kinds Folder' 'ALONGN~1.TEX|a long name.text' 'ALONGF~1.TXT|a long file name.txt'; do
+    grep -qF "$name" <<<"$names" || fail "kmx-wixl: no name $name"
+done
+
+# ---- Paths the installer's code page can or cannot hold ----
+textmsi="$work/kmx-text-path.msi"
+"$src/scripts/example-msi" -o "$textmsi" -s "$src/tests/msi/text_path.wxs" >/dev/null
+text_case() {  # CODEPAGE_LOCALE FOLDER EXPECTED_EXIT
+    local locale="$1" folder="$2" expected="$3" reg="$work/folder.reg"
+    printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Kmx Text Path]\r\n"Folder"="%s"\r\n' \
+        "${folder//\\/\\\\}" | iconv -f UTF-8 -t UTF-16 > "$reg"
+    wine regedit /S "$(windows "$reg")" >/dev/null 2>&1
+    log="$work/text-$locale-$expected.log"
+    MSI_LOCALE="$locale" msiexec_run "$expected" "$log" /i "$(windows "$textmsi")"
+    local path="${folder}kmxtext.exe"
+    if [ "$expected" = 0 ]; then
+        [ "$(rules_for "$path")" = 1 ] || fail "$locale: no rule for $path"
+        MSI_LOCALE="$locale" msiexec_run 0 "$work/text-$locale-remove.log" /x "$text_code"
+        [ "$(rules_for "$path")" = 0 ] || fail "$locale: the rule for $path stays"
+    else
+        expect_start "$log" "Kmx: AddProgramFirewallException -> 1113 "
+        [ -s "$work/rules.txt" ] && fail "$locale: a rule was made for a path outside the code page: $(cat "$work/rules.txt")"
+    fi
+    wine reg delete 'HKLM\Software\Kmx Text Path' /f /reg:32 >/dev/null 2>&1 || true
+}
+: > "$work/rules.txt"
+text_case C.UTF-8 'C:\Acme Café Müller\' 0       # 1252
+text_case C.UTF-8 'C:\Acme ソフト\' 67              # not in 1252
+text_case ja_JP.UTF-8 'C:\アクメ ソフト\' 0          # 932
+text_case ja_JP.UTF-8 'C:\Acme Café\' 67           # not in 932
+[ -z "$(temps)" ] || fail "private folders left after the text cases: $(temps)"
+
 # ---- The bind tool refuses what is not a Windows library, and writes nothing then ----
 echo 'not a library' > "$work/not-a-library.dll"
 rc=0
@@ -202,11 +351,29 @@ kit="$(echo "$work"/package/kmx-install-kit-*/WiX)"
 cmp -s "$kit/kmxmsi.dll" "$bin/kmxmsi.dll" || fail "the kit's kmxmsi.dll is not the build's"
 (cd "$kit" &&
     wine kmxmsi-bind.exe kmxmsi.dll ../Simulator/nvkmdvcm.dll kmxmsi-example.dll >/dev/null &&
-    wixl -a x86 -D KmxBridge=kmxmsi-example.dll -o kmx-example.msi example.wxs &&
-    msibuild kmx-example.msi -q "UPDATE CustomAction SET Type=3329 WHERE Action='AddProgramFirewallExceptionRollback'") ||
+    ./kmx-wixl -D KmxBridge=kmxmsi-example.dll -o kmx-example-1.0.msi example.wxs >/dev/null &&
+    ./kmx-wixl -D KmxBridge=kmxmsi-example.dll -D ExampleVersion=2 -o kmx-example-2.0.msi example.wxs >/dev/null) ||
     fail "the kit readme's commands do not build the example"
-msiinfo export "$kit/kmx-example.msi" CustomAction | tr -d '\r' |
-    grep -qP '^AddProgramFirewallExceptionRollback\t3329\t' || fail "the kit's example has no rollback row of type 3329"
+# What Windows' validation asks of the rows the kit makes, read back from the tables.
+for msi in "$kit/kmx-example-1.0.msi" "$kit/kmx-example-2.0.msi"; do
+    actions="$(msiinfo export "$msi" CustomAction | tr -d '\r' | tail -n +4)"
+    for row in AddProgramFirewallExceptionRollback:3329 RemoveProgramFirewallExceptionRollback:3329 \
+               AddProgramFirewallException:3073 SetScannerHostInfoKmx:11265 GetINAInfoKmx:1 \
+               SetAddProgramFirewallException:51 KeepINAInfo:51; do
+        grep -qP "^${row%%:*}\t${row##*:}\t" <<<"$actions" || fail "$(basename "$msi"): ${row%%:*} is not of Type ${row##*:}"
+    done
+    # No impersonation (2048) only in the script (1024).
+    awk -F'\t' '($2 % 4096) >= 2048 && int($2 / 1024) % 2 == 0 { print $1 }' <<<"$actions" | grep -q . &&
+        fail "$(basename "$msi"): rows without impersonation outside the script"
+    msiinfo export "$msi" Directory | tr -d '\r' | grep -qP '^INSTALLDIR\tProgramFilesFolder\tKMXEXA~1\|Kmx Example$' ||
+        fail "$(basename "$msi"): INSTALLDIR has no short name"
+done
+# Every step of the example under Wine, with the kit's own script.
+"$kit/TryUnderWine/try-under-wine" > "$work/try.txt" 2>&1 || fail "try-under-wine failed: $(cat "$work/try.txt")"
+for step in 'install-1.0 .* firewall rules: 1  INAInfo: <INASUPPORTED>' 'repair .* firewall rules: 1  INAInfo: <INASUPPORTED>' \
+            'upgrade-2.0 .* firewall rules: 1  INAInfo: <INASUPPORTED>' 'remove-2.0 .* firewall rules: 0  INAInfo: \(none\)'; do
+    grep -qE "^$step" "$work/try.txt" || fail "try-under-wine: no line $step"
+done
 
 echo "msi kit test: $(( ($(date +%s%N) - start) / 1000000 )) ms"
 [ "$status" -eq 0 ] && echo "msi kit test passed"
