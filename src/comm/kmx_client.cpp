@@ -62,8 +62,17 @@ HMODULE KmxClient::loadClientLibrary() const {
     // elevated. The client library belongs beside this library; the system folder is the one
     // other place a product may install it.
     if (isFullPath(libraryPath)) return loadLibraryAt(libraryPath);
-    if (!ownFolder.empty() && fileExists(ownFolder + libraryPath))
-        return loadLibraryAt(ownFolder + libraryPath);
+    if (!ownFolder.empty()) {
+        const std::string beside = ownFolder + libraryPath;
+        if (HMODULE loaded = loadLibraryAt(beside)) return loaded;
+        // Only a file that is not there sends the search on: a copy beside this library that
+        // cannot be loaded (one of its own imports missing, say) is the answer.
+        const DWORD error = ::GetLastError();
+        if (!isMissingFile(error) || fileExists(beside)) {
+            ::SetLastError(error);
+            return nullptr;
+        }
+    }
     std::string system;
     if (!systemLibraryPath(libraryPath, system)) return nullptr;
     return loadLibraryAt(system);

@@ -17,6 +17,12 @@ bool isFullPath(const std::string& path);
 // True when `path` names a file (not a folder).
 bool fileExists(const std::string& path);
 
+// The loader's answer for a file that is not there (126, or 2 and 3 from older systems).
+inline bool isMissingFile(DWORD error) {
+    return error == ERROR_MOD_NOT_FOUND || error == ERROR_FILE_NOT_FOUND ||
+           error == ERROR_PATH_NOT_FOUND;
+}
+
 // `name` in the system folder (GetSystemDirectory; a 32-bit process on 64-bit Windows is
 // redirected from there to the 32-bit system files as usual). False with the thread's last error
 // when the system cannot tell its folder.

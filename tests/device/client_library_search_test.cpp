@@ -172,6 +172,18 @@ TEST_F(ClientLibrarySearchTest, TheSystemFoldersCopyServesWhenNoneIsBesideTheLib
         ScopedCopy beside(simulatorPath(), setupFolder() + kClient);
         EXPECT_EQ(0, verifyConnected());
     }
+    {
+        // A file beside the library that is no library: that failure is the answer (126), and
+        // the system folder's copy is not asked.
+        ScopedCopy beside(kmxtest::binDir() + "kmxplanted.dll", setupFolder() + kClient);
+        {
+            std::ofstream garbage(beside.path(), std::ios::binary | std::ios::trunc);
+            garbage << "not a library";
+        }
+        devices_.clearJournal();
+        EXPECT_EQ(126, verifyConnected());
+        EXPECT_EQ(0, devices_.count("load"));
+    }
     EXPECT_EQ(std::vector<std::string>{}, planted_.take());
 }
 
