@@ -17,6 +17,7 @@ namespace kmxbench {
 namespace {
 
 const char kMissing[] = "KMX_BENCH_MISSING";
+const wchar_t kWideMissing[] = L"KMX_BENCH_MISSING";
 
 volatile bool found;
 
@@ -46,7 +47,7 @@ KMX_BENCH_ROWS {
     for (int count : {1, 100, 1000}) {
         auto ports = std::make_shared<PortSet>();
         addRow(Row("portExists, " + std::to_string(count) + " ports (+8 local)",
-                   [] { found = kmx::portExists(kMissing); }, [] { found = floorListed(kMissing); },
+                   [] { found = kmx::portExists(kWideMissing); }, [] { found = floorListed(kMissing); },
                    1,
                    [ports, count] {
                        ports->monitor.reset(new kmxtest::StandInMonitor("Kmx Bench Port"));

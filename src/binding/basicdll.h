@@ -1,6 +1,8 @@
-// Run-time binding of a system library by name, counted across the whole process: the first
-// binding loads the library, later ones only count, the last one frees it. Functions are looked
-// up by name; failures raise Win32Exception.
+// Run-time binding of a system library, counted across the whole process: the first binding
+// loads the library, later ones only count, the last one frees it. Functions are looked up by
+// name; failures raise Win32Exception. A bare name is the system's library of that name, loaded
+// by its full path in the system folder: never a copy the program's folder, the current
+// directory or PATH would offer.
 #pragma once
 
 #include <windows.h>
@@ -9,6 +11,7 @@
 #include <string>
 
 #include "foundation/exception.h"
+#include "foundation/library_load.h"
 #include "log/logger.h"
 #include "foundation/unique.h"
 
@@ -85,16 +88,18 @@ public:
         }
     }
 
+    // `name`: a bare file name ("mpr.dll", from the system folder) or a full path.
     void init(const std::string& name) {
         libraryName = name;
+        const std::string path = fullPathOf(name);
         Lock held(moduleTableLock());
-        HMODULE loaded = ::GetModuleHandleA(name.c_str());
+        HMODULE loaded = ::GetModuleHandleA(path.c_str());
         auto entry = loaded ? moduleTable().find(loaded) : moduleTable().end();
         const int users = entry == moduleTable().end() ? 0 : entry->second;
         if (users < 1) {
             // Owned until the count is recorded: a handler or a table insertion that throws
             // must not leave the load behind.
-            UniqueModule owned(::LoadLibraryA(name.c_str()));
+            UniqueModule owned(loadLibraryAt(path));
             if (!owned) {
                 const DWORD error = ::GetLastError();  // before the message allocates
                 throw Win32Exception("BasicDll<Handler>::init() Unable to load DLL=" + name,
@@ -119,6 +124,17 @@ public:
     Handler& getHandler() { return handler; }
 
 private:
+    static std::string fullPathOf(const std::string& name) {
+        if (isFullPath(name)) return name;
+        std::string path;
+        if (!systemLibraryPath(name, path)) {
+            const DWORD error = ::GetLastError();  // before the message allocates
+            throw Win32Exception("BasicDll<Handler>::init() No system folder for DLL=" + name,
+                                 static_cast<int>(error), "basicdll", __LINE__);
+        }
+        return path;
+    }
+
     Handler handler;
 };
 

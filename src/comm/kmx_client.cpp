@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/library_load.h"
 #include "foundation/module_path.h"
 #include "foundation/proc_address.h"
 
@@ -28,7 +29,10 @@ KmxClient::KmxClient(HMODULE ownModule, const std::string& serverName, int keepL
     std::string ownPath;
     const bool known = moduleFileName(ownModule, ownPath);
     libraryPath = libraryNameFor(known ? fileNameOf(ownPath) : std::string());
-    if (known) ownFolder = ownPath.substr(0, ownPath.size() - fileNameOf(ownPath).size());
+    // A name cut at MAX_PATH may have lost part of its folder: then only the system folder is
+    // asked.
+    if (known && ownPath.size() < MAX_PATH)
+        ownFolder = ownPath.substr(0, ownPath.size() - fileNameOf(ownPath).size());
 }
 
 KmxClient::KmxClient(const std::string& libraryPath, const std::string& serverName, int keepLoaded)
@@ -53,19 +57,25 @@ std::string KmxClient::libraryNameFor(const std::string& ownFileName) {
 }
 
 HMODULE KmxClient::loadClientLibrary() const {
-    // The bare name first, so that Windows' search order decides as it always has.
-    HMODULE loaded = ::LoadLibraryA(libraryPath.c_str());
-    if (loaded) return loaded;
-    const DWORD error = ::GetLastError();
-    // A host that restricts the DLL search (SetDefaultDllDirectories, as hardened installers do)
-    // searches neither its own folder nor this library's. The client library belongs beside
-    // this library, so that folder is asked once more, by full path: never the current
-    // directory, and only when the bare name found no file at all.
-    if (error != ERROR_MOD_NOT_FOUND || ownFolder.empty()) {
-        ::SetLastError(error);
-        return nullptr;
+    // By full path only, never by the bare name: Windows' search would ask the program's folder
+    // (an installer's download folder), the current directory and PATH, and an installer runs
+    // elevated. The client library belongs beside this library; the system folder is the one
+    // other place a product may install it.
+    if (isFullPath(libraryPath)) return loadLibraryAt(libraryPath);
+    if (!ownFolder.empty()) {
+        const std::string beside = ownFolder + libraryPath;
+        if (HMODULE loaded = loadLibraryAt(beside)) return loaded;
+        // Only a file that is not there sends the search on: a copy beside this library that
+        // cannot be loaded (one of its own imports missing, say) is the answer.
+        const DWORD error = ::GetLastError();
+        if (!isMissingFile(error) || fileExists(beside)) {
+            ::SetLastError(error);
+            return nullptr;
+        }
     }
-    return ::LoadLibraryA((ownFolder + libraryPath).c_str());
+    std::string system;
+    if (!systemLibraryPath(libraryPath, system)) return nullptr;
+    return loadLibraryAt(system);
 }
 
 // --- the three counted resources -------------------------------------------------------------
@@ -165,7 +175,9 @@ int KmxClient::checkServer() {
     std::string unc = serverName;
     if (unc[0] != '\\' && (unc.size() < 2 || unc[1] != '\\')) unc = "\\\\" + unc;
 
-    UniqueModule mpr(::LoadLibraryA("mpr.dll"));
+    std::string mprPath;
+    if (!systemLibraryPath("mpr.dll", mprPath)) return static_cast<int>(::GetLastError());
+    UniqueModule mpr(loadLibraryAt(mprPath));
     if (!mpr) return static_cast<int>(::GetLastError());
     using GetResourceInformation = DWORD(WINAPI*)(LPNETRESOURCEA, LPVOID, LPDWORD, LPSTR*);
     auto getInformation =

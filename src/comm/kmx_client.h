@@ -100,8 +100,9 @@ private:
     // (with the library given back) when that cannot.
     int acquireForCall();
     void unloadLibrary();  // under libraryLock
-    // Loads the client library by its bare name; when no file of that name is found, by full
-    // path from the folder of this library's own file. Null with the last error set.
+    // Loads the client library by full path only: a full libraryPath as it is; otherwise the
+    // file beside this library when there is one, else the one in the system folder. Null with
+    // the last error set (126 when neither has it).
     HMODULE loadClientLibrary() const;
     FARPROC resolve(const char* function);
 
@@ -124,7 +125,7 @@ private:
     int clientId = 0;
     std::string serverName;
     std::string libraryPath;
-    std::string ownFolder;  // with its trailing backslash; empty: no second try
+    std::string ownFolder;  // with its trailing backslash; empty: unknown, the system folder only
     std::map<int, HandleRecord> devices;
     unsigned clientIdRefs = 0;
     CriticalSection clientIdLock;

@@ -127,10 +127,13 @@ int getWirelessMedallionState(HMODULE ownModule, const char* params, const Outpu
     const int exchanged = printer.client().exchangeBidiPrinter(
         printer.id(), commands::kWirelessQuery, countOf(commands::kWirelessQuery),
         state.bytes.data(), state.capacity(), &state.length);
-    const std::string text =
-        exchanged == 0 ? commands::wirelessStateText(state.bytes.data(), state.length) : "";
-    const int copied = out.copyText(text);
-    return copied != 0 ? copied : clientAnswerCode(exchanged);
+    if (exchanged != 0) {
+        // The query's failure is the answer whatever the size: 122 would promise that a retry
+        // at *length succeeds. The empty text still goes where it fits, *length 1.
+        static_cast<void>(out.copyText(""));
+        return clientAnswerCode(exchanged);
+    }
+    return out.copyText(commands::wirelessStateText(state.bytes.data(), state.length));
 }
 
 }  // namespace kmx

@@ -7,6 +7,7 @@
 #include "net/route_masks.h"
 #include "net/search_settings.h"
 #include "net/subnet_entries.h"
+#include "windows/ansi_text.h"
 
 namespace kmx {
 
@@ -20,6 +21,10 @@ int registerRemoteSubnets(HMODULE ownModule, const char* params) {
     std::string list;
     // The list goes into a tagged record: one element, no markup in it.
     if (!getSoleTag(params, "RemoteSubnets", list) || list.empty()) return ERROR_INVALID_PARAMETER;
+    // What is stored (the entries up to the last ';') must be text of the code page, or it would
+    // not read back: 1113 before anything is stored. ';' and ':' are never the second byte of a
+    // character in any ANSI code page, so this holds for each address and mask alike.
+    static_cast<void>(wideFromAnsi(list.substr(0, list.rfind(';') + 1)));
     RouteMasks routes;
     const std::string added = normaliseSubnetList(
         list, [&](const std::string& address) { return defaultSubnetMask(address, routes); });

@@ -268,6 +268,7 @@ void RegistryKey64::setValue(const std::string& name, unsigned long value) {
 }
 
 void RegistryKey64::setValue(const std::string& name, const std::string& value) {
+    static_cast<void>(wideFromAnsi(value));  // the strict conversion, before anything is stored
     const LONG status = ::RegSetValueExA(key.get(), name.c_str(), 0, REG_SZ,
                                          reinterpret_cast<const BYTE*>(value.c_str()),
                                          static_cast<DWORD>(value.size() + 1));

@@ -59,7 +59,10 @@ public:
     void setRaw(const std::string& name, const RawValue& value);
 
     void setValue(const std::string& name, unsigned long value);
-    void setValue(const std::string& name, const std::string& value);  // stored with its NUL
+    // Stored with its NUL. Text not valid in the ANSI code page raises 1113 with nothing stored:
+    // the registry's own conversion would take a lone lead byte and the byte after it (the next
+    // element's '<', a ';') for one character, and the text would not read back.
+    void setValue(const std::string& name, const std::string& value);
     void setValue(const std::string& name, const std::vector<std::uint8_t>& value);
     // Raises also when the value does not exist (code 2).
     void deleteValue(const std::string& name);

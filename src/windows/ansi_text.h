@@ -1,7 +1,10 @@
 // The one crossing between the installer's 8-bit text and the UTF-16 of the wide Windows calls.
 // Every export takes its text in the process's ANSI code page (CP_ACP); wherever that text is
 // handed to a wide call, or a wide answer becomes text we store, compare or hand back, it goes
-// through these two functions and nowhere else.
+// through these two functions and nowhere else. Where the system refuses the strict flags
+// (ERROR_INVALID_FLAGS: MB_ERR_INVALID_CHARS on NT 4, WC_NO_BEST_FIT_CHARS on 95 and NT 4) the
+// same rules hold: the text is converted without the flag and kept only when it converts back
+// to exactly what was given.
 #pragma once
 
 #include <string>

@@ -26,21 +26,23 @@ struct CountingHandler : DllHandler {
 };
 using CountedDll = BasicDll<CountingHandler>;
 
-// A DLL of the build under a name of this test program's own.
+// A DLL of the build under a name of this test program's own, bound by its full path.
 class BindableLibrary : public ::testing::Test {
 protected:
     BindableLibrary()
-        : copy(kmxtest::binDir() + "kmxbindtarget.dll", kmxtest::binDir() + "kmxbindtest.dll") {}
-    bool loaded() const { return ::GetModuleHandleA(kName) != nullptr; }
-    static constexpr const char* kName = "kmxbindtest.dll";
+        : copy(kmxtest::binDir() + "kmxbindtarget.dll", kmxtest::binDir() + kFileName),
+          targetPath(copy.path()) {}
+    bool loaded() const { return ::GetModuleHandleA(kFileName) != nullptr; }
+    static constexpr const char* kFileName = "kmxbindtest.dll";
     kmxtest::ScopedCopy copy;
+    const std::string targetPath;
 };
 
 TEST_F(BindableLibrary, BindingsShareOneLoad) {
     CountingHandler handler;
     {
-        auto first = std::make_unique<CountedDll>(kName, handler);
-        CountedDll second(kName, handler);
+        auto first = std::make_unique<CountedDll>(targetPath, handler);
+        CountedDll second(targetPath, handler);
         EXPECT_EQ(1, *handler.loads);
         EXPECT_EQ(first->getModule(), second.getModule());
         first.reset();
@@ -49,14 +51,14 @@ TEST_F(BindableLibrary, BindingsShareOneLoad) {
     }
     EXPECT_EQ(1, *handler.unloads);
     EXPECT_FALSE(loaded());
-    { CountedDll again(kName, handler); }  // bind, unbind, bind: loaded again
+    { CountedDll again(targetPath, handler); }  // bind, unbind, bind: loaded again
     EXPECT_EQ(2, *handler.loads);
     EXPECT_EQ(2, *handler.unloads);
 }
 
 TEST_F(BindableLibrary, LibraryLoadedElsewhereStaysLoaded) {
-    kmx::UniqueModule mine(::LoadLibraryA(kName));
-    { BasicDll<DllHandler> binding(kName); }
+    kmx::UniqueModule mine(::LoadLibraryA(targetPath.c_str()));
+    { BasicDll<DllHandler> binding(targetPath); }
     EXPECT_TRUE(loaded());
     mine.reset();
     EXPECT_FALSE(loaded());
@@ -71,10 +73,10 @@ struct RefusingHandler : DllHandler {
 };
 
 TEST_F(BindableLibrary, AHandlerThatThrowsLeavesNoLoadBehind) {
-    EXPECT_THROW(BasicDll<RefusingHandler> refused(kName), kmx::Win32Exception);
+    EXPECT_THROW(BasicDll<RefusingHandler> refused(targetPath), kmx::Win32Exception);
     EXPECT_FALSE(loaded());
     CountingHandler handler;
-    { CountedDll again(kName, handler); }
+    { CountedDll again(targetPath, handler); }
     EXPECT_EQ(1, *handler.loads);
     EXPECT_EQ(1, *handler.unloads);
     EXPECT_FALSE(loaded());
@@ -89,7 +91,7 @@ TEST_F(BindableLibrary, MissingLibraryOrFunctionRaiseWithTheName) {
         EXPECT_EQ("BasicDll<Handler>::init() Unable to load DLL=kmx-no-such-library.dll",
                   e.getMessage());
     }
-    BasicDll<DllHandler> binding(kName);
+    BasicDll<DllHandler> binding(targetPath);
     EXPECT_NE(nullptr, binding.getProcAddress("KmxBindTarget"));
     try {
         binding.getProcAddress("NoSuchFunction");
@@ -102,13 +104,36 @@ TEST_F(BindableLibrary, MissingLibraryOrFunctionRaiseWithTheName) {
     EXPECT_NE(nullptr, binding.getProcAddress("KmxBindTarget"));  // still valid
 }
 
+// A bare name is the system's library: bound from the system folder by its full path, never the
+// copy beside the program that Windows' own search would find first.
+TEST_F(BindableLibrary, ABareNameBindsTheSystemFoldersLibraryOnly) {
+    kmx::UniqueModule classic(::LoadLibraryA(kFileName));  // the classic search finds the copy
+    ASSERT_TRUE(classic);
+    classic.reset();
+    try {
+        BasicDll<DllHandler> planted(kFileName);
+        ADD_FAILURE() << "bound the copy beside the program";
+    } catch (const kmx::Win32Exception& e) {
+        EXPECT_EQ(126, e.getErrorCode());
+    }
+    EXPECT_FALSE(loaded());
+
+    char folder[MAX_PATH] = {};
+    ASSERT_NE(0u, ::GetSystemDirectoryA(folder, MAX_PATH));
+    BasicDll<DllHandler> system("mpr.dll");
+    char path[MAX_PATH] = {};
+    ASSERT_NE(0u, ::GetModuleFileNameA(system.getModule(), path, MAX_PATH));
+    EXPECT_EQ(0, ::lstrcmpiA((std::string(folder) + "\\mpr.dll").c_str(), path)) << path;
+    EXPECT_EQ("mpr.dll", system.getLibraryName());
+}
+
 TEST_F(BindableLibrary, ThousandsOfBindingsLeaveNoHandles) {
     DWORD before = 0, after = 0;
-    { BasicDll<DllHandler> warm(kName); }
+    { BasicDll<DllHandler> warm(targetPath); }
     ::GetProcessHandleCount(::GetCurrentProcess(), &before);
     for (int i = 0; i < 2000; ++i) {
-        BasicDll<DllHandler> outer(kName);
-        BasicDll<DllHandler> inner(kName);
+        BasicDll<DllHandler> outer(targetPath);
+        BasicDll<DllHandler> inner(targetPath);
     }
     ::GetProcessHandleCount(::GetCurrentProcess(), &after);
     EXPECT_EQ(before, after);
@@ -130,13 +155,13 @@ TEST(BasicDllChild, FailureOnReleaseGoesToTheCriticalLog) {
     const std::string log = std::string(windows, 3) + "tmrf.log";
     kmxtest::ScopedCopy copy(kmxtest::binDir() + "kmxbindtarget.dll",
                              kmxtest::binDir() + "kmxbindfail.dll");
-    { BasicDll<FailingUnload> binding("kmxbindfail.dll"); }  // must not throw
+    { BasicDll<FailingUnload> binding(copy.path()); }  // must not throw
     std::ifstream in(log, std::ios::binary);
     std::ostringstream all;
     all << in.rdbuf();
     EXPECT_NE(std::string::npos,
               all.str().find(" DebugData                 BasicDll<Handler>::~BasicDll(): Caught "
-                             "exception on 'kmxbindfail.dll'\r\n"))
+                             "exception on '" + copy.path() + "'\r\n"))
         << all.str();
 }
 

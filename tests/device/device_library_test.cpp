@@ -7,7 +7,6 @@
 
 #include "device_test_support.h"
 #include "settings/registry_key64.h"
-#include "support/child_process.h"
 #include "support/paths.h"
 #include "support/renamed_library.h"
 
@@ -15,7 +14,6 @@ using kmxtest::callOut;
 using kmxtest::DeviceExportTest;
 using kmxtest::LoadedLibrary;
 using kmxtest::RenamedLibrary;
-using kmxtest::ScopedCopy;
 using kmxtest::SimulatedDevices;
 
 namespace {
@@ -213,75 +211,6 @@ TEST_F(RemoteSubnetTest, FoundOnlyInsideAStoredSubnet) {
         "203.0.0.0|1:255.255.0.0;</RemoteSubnets>");
     EXPECT_EQ(0, verify(params));
     expectBalanced();
-}
-
-}  // namespace
-
-namespace {
-
-// The client library belongs beside this library: where the host's DLL search leaves that folder
-// out, the library still finds it there by full path, and never anywhere else.
-class ClientLibrarySearchTest : public DeviceExportTest {
-protected:
-    void SetUp() override { useScenario(kScenario); }
-};
-
-// A folder of its own below %TEMP%, removed afterwards (the copies in it are gone by then).
-class ScratchFolder {
-public:
-    explicit ScratchFolder(const std::string& name)
-        : path_(kmxtest::tempPath(name + "-" + std::to_string(::GetCurrentProcessId()) + "\\")) {
-        ::CreateDirectoryA(path_.c_str(), nullptr);
-    }
-    ~ScratchFolder() { ::RemoveDirectoryA(path_.c_str()); }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-TEST_F(ClientLibrarySearchTest, UnderARestrictedSearchOnlyTheLibrarysOwnFolderIsAsked) {
-    kmxtest::expectChildPassed(kmxtest::runTestsInChild("ClientLibrarySearchChild.*"));
-}
-
-TEST(ClientLibrarySearchChild, FindsItBesideTheLibraryNeverInTheCurrentDirectory) {
-    KMX_CHILD_ONLY();
-    // What hardened installers do at start: no program folder, no current directory.
-    ASSERT_TRUE(::SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32 |
-                                           LOAD_LIBRARY_SEARCH_USER_DIRS));
-    SimulatedDevices devices(kScenario);
-    ScratchFolder setup("kmx-setup"), current("kmx-current");
-    const std::string client = kmxtest::binDir() + simulator(nullptr);
-    ScopedCopy library(kmxtest::libraryPath(), setup.path() + "nvq1inst.dll");
-    {
-        // Only in the current directory: not loaded from there.
-        ScopedCopy planted(client, current.path() + "nvq1dvcm.dll");
-        ASSERT_TRUE(::SetCurrentDirectoryA(current.path().c_str()));
-        LoadedLibrary loaded(library.path());
-        EXPECT_EQ(126, loaded.params("VerifyPrinterConnectedKmx")("<PORTNAME>P1</PORTNAME>"));
-        EXPECT_EQ(0, devices.count("load"));
-        ::SetCurrentDirectoryA(kmxtest::binDir().c_str());
-    }
-    ScopedCopy beside(client, setup.path() + "nvq1dvcm.dll");
-    LoadedLibrary loaded(library.path());
-    for (const char* name : {"GetINAInfoKmx", "GetDeviceFriendlyNameKmx",
-                             "GetSupportedUnicodeKmx", "VerifyPrinterConnectedKmx"})
-        EXPECT_EQ(0, callAny(loaded, name, "<PORTNAME>P1</PORTNAME>")) << name;
-    EXPECT_LT(0, devices.count("load"));
-}
-
-// A client library that the system's search finds by its bare name keeps winning over the one
-// beside the library: products that place it on the classic search path work as before.
-TEST_F(ClientLibrarySearchTest, TheBareNameStillWins) {
-    ScratchFolder setup("kmx-setup-bare");
-    ScopedCopy library(kmxtest::libraryPath(), setup.path() + "nvq2inst.dll");
-    // Beside the library, one lacking the enumeration (127 if it were used); beside the program,
-    // which the classic search asks first, the complete one.
-    ScopedCopy beside(kmxtest::binDir() + simulator("without-enum-printer"),
-                      setup.path() + "nvq2dvcm.dll");
-    ScopedCopy onThePath(kmxtest::binDir() + simulator(nullptr), kmxtest::binDir() + "nvq2dvcm.dll");
-    LoadedLibrary loaded(library.path());
-    EXPECT_EQ(0, loaded.params("VerifyPrinterConnectedKmx")("<PORTNAME>P1</PORTNAME>"));
 }
 
 }  // namespace

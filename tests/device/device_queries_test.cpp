@@ -128,15 +128,19 @@ TEST_F(WirelessTest, StateAndItsBufferRules) {
         {R"(, "wireless": {"mode": 2, "ready": 1, "link": 0})", 100, 0, 69, state},
         {R"(, "wireless": {"mode": 2, "ready": 1, "link": 0})", 69, 0, 69, state},
         {R"(, "wireless": {"mode": 2, "ready": 1, "link": 0})", 10, 122, 69, ""},
-        // The device does not know the query: its error, an empty output of length 1.
+        // The device does not know the query: its error, an empty output of length 1, whatever
+        // the size (122 would promise that a retry at *length succeeds).
         {"", 100, 1, 1, ""},
-        // ... unless even the empty output does not fit: the caller's buffer comes first.
-        {"", 0, 122, 1, ""},
+        {"", 0, 1, 1, ""},
         // A reply too long for the query's buffer is malformed.
         {R"(, "replies": {"a5000750e08100020527": ")" + hexBytes(40) + R"("})", 100, 13, 1, ""},
-        // A reply that is not 14 bytes long: success with an empty output.
+        {R"(, "replies": {"a5000750e08100020527": ")" + hexBytes(40) + R"("})", 0, 13, 1, ""},
+        // A reply that is not 14 bytes long: success with an empty output, which a buffer of
+        // size 0 cannot hold.
         {R"(, "replies": {"a5000750e08100020527": "a5 00 0a 50 e0 81 00 02 05 27 00 02 01"})", 100,
          0, 1, ""},
+        {R"(, "replies": {"a5000750e08100020527": "a5 00 0a 50 e0 81 00 02 05 27 00 02 01"})", 0,
+         122, 1, ""},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE("row " + std::to_string(i));

@@ -68,8 +68,8 @@ Var text
 Section
   !insertmacro KmxExtractLibraries
   FileOpen $result "${RESULT}" w
-  ; NSIS lets Windows search only the system folder for DLLs, so the network provider double is
-  ; loaded by its path first; the library's own load of mpr.dll then finds it loaded.
+  ; The network provider double lies in the system folder, where the library takes mpr.dll from;
+  ; loaded here by that path first, to show that this installer gets the double there.
   System::Call "kernel32::LoadLibraryA(m '${MPR}') p .r0"
   ${If} $0 = 0
     !insertmacro Expect 1 "mpr double loaded" "mpr double not loaded"

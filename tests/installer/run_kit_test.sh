@@ -32,6 +32,8 @@ printer="$(printer_key 'Kmx Kit Laser')"
 monitor='HKLM\System\CurrentControlSet\Control\Print\Monitors\Kmx Kit Model Port'
 ports='HKLM\Software\Microsoft\Windows NT\CurrentVersion\Ports'
 appDefaults='HKCU\Software\Wine\AppDefaults'
+# The system folder of the installers (32-bit processes), where the library takes mpr.dll from.
+systemMpr="$WINEPREFIX/drive_c/windows/syswow64/mpr.dll"
 
 cleanup() {
     restore_firewall_classes
@@ -40,6 +42,7 @@ cleanup() {
     wine reg delete "$ports" /v '\\kitpc\KitLaser' /f >/dev/null 2>&1 || true
     wine reg delete "$family" /f /reg:64 >/dev/null 2>&1 || true
     wine reg delete "$appDefaults\\kmx-macros.exe" /f >/dev/null 2>&1 || true
+    if [ -f "$systemMpr.kmx-saved" ]; then mv -f "$systemMpr.kmx-saved" "$systemMpr"; fi
 }
 trap cleanup EXIT
 cleanup
@@ -61,7 +64,10 @@ wine reg add "$monitor" /v Self /d 'Kmx Kit Model Port' /f >/dev/null
 wine reg add "$monitor" /v CreatePort /d KITMON_1 /f >/dev/null
 wine reg add "$monitor" /v CreateOnRequest /t REG_DWORD /d 1 /f >/dev/null
 
-# The network provider double, for the test installer only.
+# The network provider double, for the test installer only: in the system folder (Wine's own file
+# is put back by cleanup), taken only by a process whose overrides ask for the native mpr.
+cp "$systemMpr" "$systemMpr.kmx-saved"
+cp "$bin/mpr.dll" "$systemMpr"
 wine reg add "$appDefaults\\kmx-macros.exe\\DllOverrides" /v mpr /d native,builtin /f >/dev/null
 export KMX_MPR_JOURNAL="$(windows "$work/mpr.txt")"
 
@@ -81,7 +87,7 @@ kitClient="$kit/Simulator/$(basename "$client")"
 
 # ---- The include's test installer ----
 makensis -V2 -DKIT="$kit/Include" -DDLL="$kitLibrary" -DCLIENT="$kitClient" \
-    -DMPR="$(windows "$bin/mpr.dll")" -DOUT="$work/kmx-macros.exe" \
+    -DMPR='C:\windows\system32\mpr.dll' -DOUT="$work/kmx-macros.exe" \
     -DRESULT="$(windows "$work/macros.txt")" -DKMX_BUFFER_SIZE=16 "$here/macros.nsi"
 start=$(date +%s%N)
 run=0

@@ -7,11 +7,17 @@
 #include <winspool.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "foundation/exception.h"
+#include "integration/ports/port_list.h"
+#include "integration/printing/remote_system.h"
+#include "settings/registry_key64.h"
 #include "support/code_page_texts.h"
 #include "support/library.h"
+#include "support/registry.h"
+#include "support/renamed_library.h"
 #include "support/spooler.h"
 #include "windows/ansi_text.h"
 
@@ -153,6 +159,113 @@ TEST_F(CodePageSpoolerTest, ThePortNameLimitCountsUtf16Units) {
     EXPECT_EQ(0, call("CreateP2PPort", tag("SYSTEMNAME", "pc1") + tag("SHARENAME", share)));
     const std::vector<std::wstring> ports = kmxtest::widePortNames();
     EXPECT_NE(ports.end(), std::find(ports.begin(), ports.end(), widePort));
+    kmxtest::deleteLocalPort(widePort);
+}
+
+// Text bound for the registry is stored only when it reads back as it was given: a value ending
+// in a lead byte, or holding a pair the code page does not have, answers 1113 with nothing
+// stored (the registry's conversion would take the next byte, a ';' or the next element's '<',
+// for the second half of a character, and glue the next registration onto it). The library is
+// renamed into the Valkenstoop family, which no other test program stores anything under.
+const std::string kBrand = "Software\\Valkenstoop";
+
+class CodePageStoredTextTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        texts = kmxtest::codePageTexts();
+        ASSERT_NE(nullptr, texts);
+        if (texts->codePage != 932) GTEST_SKIP() << "a double-byte code page only";
+        clean();
+        library.reset(new kmxtest::RenamedLibrary("vkcpinst.dll",
+                                                  kmxtest::clientLibraryName().c_str()));
+    }
+    void TearDown() override {
+        library.reset();
+        clean();
+    }
+    static void clean() {
+        kmx::RegistryKey64::recurseDeleteKey(kBrand, kmx::RootKey{HKEY_LOCAL_MACHINE});
+    }
+    int call(const char* name, const std::string& params) {
+        return (*library)->params(name)(params.c_str());
+    }
+    // Both records byte for byte as the registry keeps them.
+    static std::pair<kmxtest::RawValue, kmxtest::RawValue> records() {
+        return {kmxtest::readStored(kBrand + "\\Kmx\\Shared\\Vlp3\\Settings\\Ruz", "Search1"),
+                kmxtest::readStored(kBrand + "\\Kmx\\Shared\\Settings", "HostInfo1")};
+    }
+
+    const CodePageTexts* texts = nullptr;
+    kmxtest::SimulatedDevices devices{R"({"devices": []})"};
+    std::unique_ptr<kmxtest::RenamedLibrary> library;
+};
+
+TEST_F(CodePageStoredTextTest, TextTheCodePageCannotReadBackIsNeverStored) {
+    const std::string hostInfo = "<PcName>6869</PcName><PinNumber>1234</PinNumber>";
+    ASSERT_EQ(0, call("RegisterRemoteSubnetsKmx",
+                      tag("RemoteSubnets", "10.1.1.0:255.255.255.0;")));
+    ASSERT_EQ(0, call("SetScannerHostInfoKmx", hostInfo + tag("CodePage", "932")));
+    const auto before = records();
+    ASSERT_TRUE(before.first.exists && before.second.exists);
+
+    const struct {
+        const char* exportName;
+        std::string params;
+    } refused[] = {
+        // A lead byte at the end of a mask, of an address-only entry (stored before "|1:"), and a
+        // pair the code page lacks.
+        {"RegisterRemoteSubnetsKmx", tag("RemoteSubnets", "10.2.2.0:255.255.255.0\x81;")},
+        {"RegisterRemoteSubnetsKmx", tag("RemoteSubnets", "10.2.2.0;10.3.3.0\x81;")},
+        {"RegisterRemoteSubnetsKmx", tag("RemoteSubnets", "10.2.2.0:255.255.\x81\x7f.0;")},
+        // The switch's subnet and its ports, all checked before anything is stored.
+        {"SwitchAllPrintObjectPortsKmx", tag("IPADDRESS", "10.7.7.7") +
+                                             tag("NETMASK", "255.255.255.0\x81") +
+                                             tag("OLDPORT", "LPT1:") + tag("NEWPORT", "FILE:")},
+        {"SwitchAllPrintObjectPortsKmx", tag("IPADDRESS", "10.7.7.7\x81") +
+                                             tag("NETMASK", "255.255.255.0") +
+                                             tag("OLDPORT", "LPT1:") + tag("NEWPORT", "FILE:")},
+        {"SwitchAllPrintObjectPortsKmx", tag("IPADDRESS", "10.7.7.7") +
+                                             tag("NETMASK", "255.255.255.0") +
+                                             tag("OLDPORT", "LPT1:\x81") + tag("NEWPORT", "FILE:")},
+        // A value of the host-info record: at its end, and a pair the code page lacks.
+        {"SetScannerHostInfoKmx", hostInfo + tag("CodePage", "932") + tag("Note", "ab\x81")},
+        {"SetScannerHostInfoKmx", hostInfo + tag("CodePage", "9\x81\x7f" "32")},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.exportName + std::string(" ") + c.params);
+        EXPECT_EQ(ERROR_NO_UNICODE_TRANSLATION, call(c.exportName, c.params));
+        EXPECT_EQ(before, records());
+    }
+
+    // A later good registration is read back whole, right after the earlier one.
+    EXPECT_EQ(0, call("RegisterRemoteSubnetsKmx", tag("RemoteSubnets", "10.2.2.0:255.255.0.0;")));
+    EXPECT_EQ("<LocalSubnets>1</LocalSubnets><RemoteSubnets>10.1.1.0|1:255.255.255.0;"
+              "10.2.2.0|1:255.255.0.0;</RemoteSubnets>",
+              kmxtest::readRaw(kBrand + "\\Kmx\\Shared\\Vlp3\\Settings\\Ruz", "Search1").text());
+    // And a host-info record of valid double-byte text, read back whole.
+    const std::string note = tag("Note", std::string(texts->share));
+    EXPECT_EQ(0, call("SetScannerHostInfoKmx", hostInfo + tag("CodePage", "932") + note));
+    const kmxtest::TextResult got =
+        kmxtest::callOut((*library)->get<kmxtest::OutFn>("GetScannerHostInfoKmx"), 256);
+    EXPECT_EQ(0, got.result);
+    EXPECT_EQ(hostInfo + tag("CodePage", "932") + note, got.text);
+}
+
+// The second byte of a double-byte character is never folded as an ASCII letter: 932's
+// 0x83 0x41 (katakana "a") and 0x83 0x61 (katakana "di") differ only in the case that byte would
+// have as a letter.
+TEST_F(CodePageSpoolerTest, DoubleByteNamesAreComparedAndFoldedAsCharacters) {
+    if (texts->codePage != 932) GTEST_SKIP() << "a double-byte code page only";
+    EXPECT_EQ("pc\x83\x41", kmx::RemoteSystem("PC\x83\x41").getSystemName());
+    const std::wstring widePort = L"KMXCP_\u30a2";
+    kmxtest::deleteLocalPort(widePort);
+    ASSERT_TRUE(kmxtest::addLocalPort(widePort));
+    EXPECT_TRUE(kmx::portExists(L"kmxcp_\u30a2"));
+    EXPECT_FALSE(kmx::portExists(L"KMXCP_\u30c2"));
+    // The switch asks the spooler for the other character's port: not listed.
+    EXPECT_EQ(ERROR_UNKNOWN_PORT,
+              call("SwitchAllPrintObjectPortsKmx",
+                   tag("OLDPORT", "KMXCP_\x83\x61") + tag("NEWPORT", "FILE:")));
     kmxtest::deleteLocalPort(widePort);
 }
 

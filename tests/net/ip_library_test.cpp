@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <iostream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -59,6 +60,17 @@ TEST(IpLibraryChild, BindingSetFollowsTheVersion) {
 #define KMXT_FROM_HELPER(name) KMXT_BOUND_FROM(helper, name)
         KMX_NAME_RESOLUTION_FUNCTIONS(KMXT_FROM_SOCKETS)
         KMX_IP_HELPER_FUNCTIONS(KMXT_FROM_HELPER)
+    }
+    // Each library is the system folder's, bound by its full path.
+    char system[MAX_PATH] = {};
+    ASSERT_NE(0u, ::GetSystemDirectoryA(system, MAX_PATH));
+    const kmx::BasicDllBase* socketBinding = ip.socketLibrary();
+    for (const kmx::BasicDllBase* library : {socketBinding, echo}) {
+        char path[MAX_PATH] = {};
+        ASSERT_NE(0u, ::GetModuleFileNameA(library->getModule(), path, MAX_PATH));
+        EXPECT_EQ(0, ::lstrcmpiA((std::string(system) + "\\" + library->getLibraryName()).c_str(),
+                                 path))
+            << path;
     }
     for (const void* bound : {(const void*)ip.WSAStartup, (const void*)ip.socket,
                               (const void*)ip.ioctlsocket, (const void*)ip.WSAAddressToStringA,

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <memory>
+
 #include "foundation/unique.h"
+#include "support/paths.h"
+#include "support/system_folder.h"
 
 namespace kmxtest {
 
@@ -130,8 +134,13 @@ ChildResult runTestsInChild(const std::string& filter, const std::string& versio
     return result;
 }
 
-ChildResult runTestsWithNativeDll(const std::string& filter, const std::string& dll) {
+ChildResult runTestsWithNativeDll(const std::string& filter, const std::string& dll,
+                                  NativeDllPlace place) {
     const std::string self = ownPath();
+    // The library takes system libraries from the system folder only.
+    std::unique_ptr<SystemFolderFile> installed;
+    if (place == NativeDllPlace::SystemFolder)
+        installed.reset(new SystemFolderFile(binDir() + dll + ".dll", dll + ".dll"));
     ::SetEnvironmentVariableA("KMX_TEST_CHILD", "1");
     ChildResult result = runCopy(self, stemOf(self) + "-native-" + dll + ".exe", "DllOverrides",
                                  dll, "native,builtin", "--gtest_filter=" + filter);

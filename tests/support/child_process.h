@@ -28,8 +28,13 @@ ChildResult runAsWindowsVersion(const std::string& exePath, const std::string& v
 ChildResult runTestsInChild(const std::string& filter, const std::string& version = "",
                             const std::string& extraArguments = "");
 // The same with the system library `dll` ("mpr") taken from the DLL of that name beside this
-// test program rather than from Wine: the copy's AppDefaults\<exe>\DllOverrides ask for it.
-ChildResult runTestsWithNativeDll(const std::string& filter, const std::string& dll);
+// test program rather than from Wine: the copy's AppDefaults\<exe>\DllOverrides ask for it,
+// and for the child's run that DLL is put into the system folder too, where the library looks
+// for system libraries (SystemFolderFile). BesideProgramOnly leaves it beside the program alone,
+// where only a search by bare name would find it: a planted copy.
+enum class NativeDllPlace { SystemFolder, BesideProgramOnly };
+ChildResult runTestsWithNativeDll(const std::string& filter, const std::string& dll,
+                                  NativeDllPlace place = NativeDllPlace::SystemFolder);
 bool inChild();
 // The child ran its tests and every one passed.
 void expectChildPassed(const ChildResult& result);

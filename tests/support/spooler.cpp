@@ -209,7 +209,11 @@ std::wstring widened(const std::string& name) {
 }
 
 bool addLocalPort(const std::string& name) {
-    return transceive(L"AddPort", widened(name));
+    return addLocalPort(widened(name));
+}
+
+bool addLocalPort(const std::wstring& name) {
+    return transceive(L"AddPort", name);
 }
 
 bool deleteLocalPort(const std::string& name) {

@@ -75,6 +75,7 @@ private:
 
 // Ports of the local port monitor, through its transceive interface.
 bool addLocalPort(const std::string& name);
+bool addLocalPort(const std::wstring& name);
 bool deleteLocalPort(const std::string& name);
 // By the name the monitor keeps: a name made of bytes from 0x80 up has no ANSI form that finds it.
 bool deleteLocalPort(const std::wstring& name);

@@ -11,6 +11,7 @@
 #include "settings/localize.h"
 #include "settings/registry_key64.h"
 #include "settings/settings.h"
+#include "windows/ansi_text.h"
 
 namespace kmx {
 
@@ -22,6 +23,9 @@ int addPortKmx(HMODULE ownModule, const char* params) {
 }
 
 int addMonitorPort(HMODULE ownModule, const std::string& port) {
+    // Converted before the monitor is asked: a name that is no text of the code page (1113)
+    // names no port it could make.
+    const std::wstring widePort = wideFromAnsi(port);
     KmxClient client = KmxClient::forLocalComputer(ownModule);
     // Lets the product's transport see locally attached devices before their port is made.
     client.discovery("LOCAL_TRANSPORT", "");
@@ -45,7 +49,7 @@ int addMonitorPort(HMODULE ownModule, const std::string& port) {
             if (!asked) outcome = failureCodeOf(::GetLastError());
             break;
         }
-        if (portExists(port.c_str())) {
+        if (portExists(widePort)) {
             outcome = ERROR_SUCCESS;
             break;
         }

@@ -14,8 +14,9 @@ constexpr DWORD kAddPortPauseMs = 5000;
 // AddPortKmx: asks the monitor "<DefaultModelName> Port" to add a port, with "SilentAddPort" = 1
 // set before every request, until the spooler lists <PORTNAME>: 0 once it does, 1796 after the
 // last attempt (a request the monitor refuses is asked again). Without a PORTNAME, one request:
-// 0 when the monitor accepted it, else the spooler's error (50: no such monitor). Registry
-// failures raise.
+// 0 when the monitor accepted it, else the spooler's error (50: no such monitor). A PORTNAME that
+// is no text of the ANSI code page raises 1113 before the monitor is asked. Registry failures
+// raise.
 int addPortKmx(HMODULE ownModule, const char* params);
 
 // The same for a port named directly (an empty name: one request, answered as above).

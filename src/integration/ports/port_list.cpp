@@ -1,18 +1,28 @@
 #include "integration/ports/port_list.h"
 
-#include "foundation/ascii.h"
+#include "foundation/exception.h"
+#include "windows/ansi_text.h"
 #include "windows/spooler.h"
+#include "windows/wide_case.h"
 
 namespace kmx {
 
-bool samePortName(const char* a, const char* b) {
-    return equalsAsciiIgnoringCase(a, b);
+bool samePortName(const std::wstring& a, const std::wstring& b) {
+    return equalIgnoringCase(a, b);
 }
 
-bool portExists(const char* portName) {
+bool portExists(const std::wstring& portName) {
     const PortList ports = enumPorts();
-    for (const PORT_INFO_1A& port : ports)
-        if (port.pName && samePortName(port.pName, portName)) return true;
+    for (const PORT_INFO_1A& port : ports) {
+        if (!port.pName) continue;
+        std::wstring listed;
+        try {
+            listed = wideFromAnsi(port.pName);
+        } catch (const Win32Exception&) {
+            continue;  // no text of the code page: no name it could be
+        }
+        if (samePortName(listed, portName)) return true;
+    }
     return false;
 }
 

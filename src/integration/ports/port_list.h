@@ -5,11 +5,14 @@
 
 namespace kmx {
 
-// True when the local spooler lists a port of this name: the whole name, ASCII letters compared
-// without regard to case. Raises Win32Exception when the spooler cannot list its ports.
-bool portExists(const char* portName);
+// True when the local spooler lists a port of this name: the whole name, compared as the spooler
+// compares port names (samePortName). Raises Win32Exception when the spooler cannot list its
+// ports.
+bool portExists(const std::wstring& portName);
 
-// The comparison portExists makes.
-bool samePortName(const char* a, const char* b);
+// The comparison portExists makes: whole names, letter case aside in every script, in wide text
+// (each listed name read through the one conversion), so that the second byte of a double-byte
+// character is never folded as if it were an ASCII letter.
+bool samePortName(const std::wstring& a, const std::wstring& b);
 
 }  // namespace kmx

@@ -139,19 +139,24 @@ int switchAllPrintObjectPorts(HMODULE ownModule, const char* params) {
     // Both go into the stored search settings: refused before anything is written or moved.
     if (!getSoleTag(params, "IPADDRESS", address) || !getSoleTag(params, "NETMASK", mask))
         return ERROR_INVALID_PARAMETER;
-    if (!address.empty() && !mask.empty()) {
-        appendRemoteSubnets(ownModule, subnetEntry(address, mask));
-    }
-
     std::string oldPort, newPort;
     getTag(params, "OLDPORT", oldPort);
     getTag(params, "NEWPORT", newPort);
-    if (oldPort.empty() || newPort.empty()) return ERROR_INVALID_PARAMETER;
-    // Both converted before any port is looked at or made.
+    // Every text is checked in the code page before anything is stored, looked at or made: a
+    // port name refused after the subnet was stored would leave half a call behind. The address
+    // and the mask each on their own, since the '|' they are stored with can be read as the
+    // second byte of a character.
     const std::wstring wideOld = wideFromAnsi(oldPort);
     const std::wstring wideNew = wideFromAnsi(newPort);
-    if (!portExists(oldPort.c_str())) return ERROR_UNKNOWN_PORT;
-    if (!portExists(newPort.c_str())) {
+    const bool registers = !address.empty() && !mask.empty();
+    if (registers) {
+        static_cast<void>(wideFromAnsi(address));
+        static_cast<void>(wideFromAnsi(mask));
+        appendRemoteSubnets(ownModule, subnetEntry(address, mask));
+    }
+    if (oldPort.empty() || newPort.empty()) return ERROR_INVALID_PARAMETER;
+    if (!portExists(wideOld)) return ERROR_UNKNOWN_PORT;
+    if (!portExists(wideNew)) {
         const int made = addMonitorPort(ownModule, newPort);
         if (made != ERROR_SUCCESS) return made;
     }

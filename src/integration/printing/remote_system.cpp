@@ -8,8 +8,8 @@
 #include "binding/basicdll.h"
 #include "contract/return_codes.h"
 #include "contract/tagged.h"
-#include "foundation/ascii.h"
 #include "foundation/proc_address.h"
+#include "windows/ansi_text.h"
 
 namespace kmx {
 
@@ -18,9 +18,20 @@ namespace {
 // The first block asked with; most descriptions fit.
 constexpr DWORD kDescriptionBytes = 261;
 
+// The name with its letters A-Z lower-cased, character by character in the code page: folded
+// byte by byte, the second byte of a double-byte character (932: 0x83 0x41) would be taken for
+// an ASCII capital and the name would become another (0x83 0x61).
+std::string lowerCasedName(const std::string& name) {
+    std::wstring wide = wideFromAnsi(name);
+    for (wchar_t& c : wide)
+        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+    return ansiFromWide(wide);
+}
+
 }  // namespace
 
-RemoteSystem::RemoteSystem(const std::string& systemName) : systemName(asciiLower(systemName)) {}
+RemoteSystem::RemoteSystem(const std::string& systemName)
+    : systemName(lowerCasedName(systemName)) {}
 
 int RemoteSystem::verifyShare(const std::string& shareName) const {
     return checkPrinterResource("\\\\" + systemName + "\\" + shareName);

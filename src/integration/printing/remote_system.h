@@ -8,7 +8,8 @@ namespace kmx {
 // Another computer on the network, known by its name.
 class RemoteSystem {
 public:
-    // Keeps the name with its ASCII letters A-Z lower-cased; nothing else changes.
+    // Keeps the name with its letters A-Z lower-cased, read in the ANSI code page; nothing else
+    // changes. A name that is no text of the code page raises 1113.
     explicit RemoteSystem(const std::string& systemName);
     virtual ~RemoteSystem() = default;
 

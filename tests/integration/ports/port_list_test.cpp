@@ -7,34 +7,36 @@
 
 namespace {
 
-TEST(PortListTest, ComparesWholeNamesIgnoringTheCaseOfAsciiLetters) {
+TEST(PortListTest, ComparesWholeNamesIgnoringLetterCaseAsTheSpoolerDoes) {
     const struct {
-        const char* a;
-        const char* b;
+        const wchar_t* a;
+        const wchar_t* b;
         bool same;
     } cases[] = {
-        {"LPT1:", "LPT1:", true},
-        {"lpt1:", "LPT1:", true},
-        {"LPT1", "LPT1:", false},
-        {"LPT1:", "LPT1", false},
-        {"", "", true},
-        {"", "LPT1:", false},
-        {"\xC4X", "\xE4x", false},  // only A-Z fold
-        {"\\\\PC1\\Laser", "\\\\pc1\\LASER", true},
+        {L"LPT1:", L"LPT1:", true},
+        {L"lpt1:", L"LPT1:", true},
+        {L"LPT1", L"LPT1:", false},
+        {L"LPT1:", L"LPT1", false},
+        {L"", L"", true},
+        {L"", L"LPT1:", false},
+        {L"\u00c4X", L"\u00e4x", true},  // letters of every script, as the spooler folds them
+        {L"\u00c4X", L"AX", false},
+        {L"\\\\PC1\\Laser", L"\\\\pc1\\LASER", true},
+        {L"\u30a2", L"\u30c2", false},  // 932: 0x83 0x41 and 0x83 0x61 differ in ASCII case alone
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.same, kmx::samePortName(c.a, c.b)) << c.a << " / " << c.b;
+        EXPECT_EQ(c.same, kmx::samePortName(c.a, c.b)) << static_cast<int>(&c - cases);
 }
 
 TEST(PortListTest, FindsThePortsTheSpoolerLists) {
     kmxtest::LocalPortCleanup cleanup("KMX_LIST_TEST:");
     ASSERT_TRUE(kmxtest::addLocalPort("KMX_LIST_TEST:"));
-    EXPECT_TRUE(kmx::portExists("KMX_LIST_TEST:"));
-    EXPECT_TRUE(kmx::portExists("kmx_list_test:"));
-    EXPECT_FALSE(kmx::portExists("KMX_LIST_TEST"));
-    EXPECT_FALSE(kmx::portExists("KMX_LIST"));
-    EXPECT_TRUE(kmx::portExists("LPT1:"));
-    EXPECT_FALSE(kmx::portExists(""));
+    EXPECT_TRUE(kmx::portExists(L"KMX_LIST_TEST:"));
+    EXPECT_TRUE(kmx::portExists(L"kmx_list_test:"));
+    EXPECT_FALSE(kmx::portExists(L"KMX_LIST_TEST"));
+    EXPECT_FALSE(kmx::portExists(L"KMX_LIST"));
+    EXPECT_TRUE(kmx::portExists(L"LPT1:"));
+    EXPECT_FALSE(kmx::portExists(L""));
 }
 
 // A list longer than the first buffer holds is asked again at its size; the listings after it
@@ -43,9 +45,10 @@ TEST(PortListTest, FindsPortsOfAListLongerThanTheFirstBuffer) {
     kmxtest::StandInMonitor monitor("Kmx List Test Port");
     for (int i = 0; i < 1500; ++i) monitor.addPort("KMX_LONG_LIST_PORT_" + std::to_string(i));
     for (int listing = 0; listing < 2; ++listing) {
-        for (const char* name : {"LPT1:", "KMX_LONG_LIST_PORT_0", "KMX_LONG_LIST_PORT_1499"})
-            EXPECT_TRUE(kmx::portExists(name)) << name << ", listing " << listing;
-        EXPECT_FALSE(kmx::portExists("KMX_LONG_LIST_PORT_1500"));
+        for (const wchar_t* name :
+             {L"LPT1:", L"KMX_LONG_LIST_PORT_0", L"KMX_LONG_LIST_PORT_1499"})
+            EXPECT_TRUE(kmx::portExists(name)) << listing;
+        EXPECT_FALSE(kmx::portExists(L"KMX_LONG_LIST_PORT_1500"));
     }
 }
 

@@ -1,5 +1,6 @@
-// VerifySharedPrinter: the network provider is our mpr.dll double (tests/doubles/mpr), taken by a
-// copy of this program whose DLL overrides ask for it; one smoke run asks Wine's own.
+// VerifySharedPrinter: the network provider is our mpr.dll double (tests/doubles/mpr), taken from
+// the system folder by a copy of this program whose DLL overrides ask for it; one smoke run asks
+// Wine's own, and one shows the double beside the program is never taken.
 #include "integration/printing/remote_system.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,35 @@ TEST(VerifySharedPrinterTest, AnswersWhatTheNetworkProviderFinds) {
     if (kmxtest::inChild()) GTEST_SKIP() << "starts the child";
     kmxtest::expectChildPassed(
         kmxtest::runTestsWithNativeDll("VerifySharedPrinterDoubleChild.*", "mpr"));
+}
+
+// In a copy whose mpr may be native, with the double beside the program only: where a search by
+// bare name finds it first, as a copy planted beside a setup program would be.
+TEST(VerifySharedPrinterPlantedChild, NeverAsksACopyBesideTheProgram) {
+    KMX_CHILD_ONLY();
+    const std::string journal =
+        kmxtest::tempPath("kmx-mpr-planted-" + std::to_string(::GetCurrentProcessId()) + ".txt");
+    ::SetEnvironmentVariableA("KMX_MPR_JOURNAL", journal.c_str());
+    ::SetEnvironmentVariableA("KMX_MPR_RESULT", "0");
+    const std::string params = verifyParams("pc1", "Laser");
+    {
+        // The bare name finds the double.
+        kmx::UniqueModule classic(::LoadLibraryA("mpr.dll"));
+        char path[MAX_PATH] = {};
+        ::GetModuleFileNameA(classic.get(), path, MAX_PATH);
+        ASSERT_EQ(0, ::lstrcmpiA((kmxtest::binDir() + "mpr.dll").c_str(), path)) << path;
+    }
+    kmxtest::LoadedLibrary library;
+    // The system folder's provider answers (Wine's, which knows no network), not the double.
+    EXPECT_NE(0, library.params("VerifySharedPrinter")(params.c_str()));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesA(journal.c_str()));
+    ::DeleteFileA(journal.c_str());
+}
+
+TEST(VerifySharedPrinterTest, TakesTheNetworkProviderFromTheSystemFolderOnly) {
+    if (kmxtest::inChild()) GTEST_SKIP() << "starts the child";
+    kmxtest::expectChildPassed(kmxtest::runTestsWithNativeDll(
+        "VerifySharedPrinterPlantedChild.*", "mpr", kmxtest::NativeDllPlace::BesideProgramOnly));
 }
 
 }  // namespace
