@@ -1,12 +1,11 @@
 #include "private_folder.h"
 
 #include "contract/return_codes.h"
+#include "foundation/number_text.h"
 #include "foundation/proc_address.h"
 #include "foundation/unique.h"
 
 #include <sddl.h>
-
-#include <cstdio>
 
 namespace kmxmsi {
 
@@ -80,12 +79,9 @@ DWORD PrivateFolder::create() {
     // Process, time and a counter: two actions, in one process or in two, never share a folder.
     static LONG counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        char name[64];
-        std::snprintf(name, sizeof name, "kmxmsi-%lx-%lx-%lx",
-                      static_cast<unsigned long>(::GetCurrentProcessId()),
-                      static_cast<unsigned long>(::GetTickCount()),
-                      static_cast<unsigned long>(::InterlockedIncrement(&counter)));
-        const std::string candidate = std::string(temp) + name;
+        const std::string candidate =
+            std::string(temp) + "kmxmsi-" + kmx::hex(::GetCurrentProcessId()) + '-' +
+            kmx::hex(::GetTickCount()) + '-' + kmx::hex(::InterlockedIncrement(&counter));
         const DWORD error = createRestricted(candidate);
         if (error == 0) {
             path_ = candidate;
