@@ -34,8 +34,10 @@ endforeach()
 
 # The binaries whose code catches the standard library's failures only with a catch-all (the
 # library and the bridge) link src/runtime/standard_failures.cpp, which keeps the run-time's
-# reporting functions, and the second string implementation they pull in, out. The simulator and
-# the doubles read the standard exceptions' texts and keep the run-time's own.
+# reporting functions, and the second string implementation they pull in, out. The simulator
+# reads the standard exceptions' texts (its scenario's faults) and keeps the run-time's own, and
+# so does every other binary, whose size no installer pays. A binary of the same kind, such as
+# an installer plugin, adds its target here.
 set(KMX_TERSE_FAILURE_TARGETS kmx kmxmsi)
 
 # Every target of a directory and of the directories below it.
