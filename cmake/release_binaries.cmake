@@ -20,8 +20,10 @@ add_link_options(-Wl,--gc-sections)
 # time does: the handler's archive member is never linked, and a terminate ends the process at
 # once, as the verbose handler does after its message. Nothing of the library or the bridge lets
 # an exception reach terminate (the exports and the entry points catch everything); a tool that
-# meets one (no memory left) ends as before, only without the message.
-add_link_options(LINKER:--defsym,__ZN9__gnu_cxx27__verbose_terminate_handlerEv=_abort)
+# meets one (no memory left) ends as before, only without the message. Only C++ links: a C
+# binary has no such handler, and one linked without the C run-time (-nostdlib) has no abort.
+add_link_options(
+  "$<$<LINK_LANGUAGE:CXX>:LINKER:--defsym,__ZN9__gnu_cxx27__verbose_terminate_handlerEv=_abort>")
 
 # Every link of an executable or a DLL ends by keeping the linked file in KMX_SYMBOLS_DIR and
 # stripping the one in place: the link rules are inherited by every directory below this one.
