@@ -45,10 +45,10 @@ bool oneCall(std::vector<BYTE>& buffer, Call call) {
 
 // The calls the behaviour needs: the port list once (both ports looked up in it, ignoring
 // case), the local printers listed once at level 2 through the wide calls and those on the old
-// port picked, then each opened, read once into a buffer of the size its record took in the
-// list, written back on the new port online with no security descriptor, and closed.
+// port picked, then each opened, read once (into one buffer kept at the largest record seen),
+// written back on the new port online with no security descriptor, and closed.
 void bareSwitch(SwitchSet& set) {
-    static std::vector<BYTE> portList(16384), printerList(4096);
+    static std::vector<BYTE> portList(16384), printerList(4096), record(4096);
     DWORD count = 0;
     if (!oneCall(portList, [&](BYTE* b, DWORD n, DWORD* needed) {
             return EnumPortsA(nullptr, 1, b, n, needed, &count);
@@ -66,23 +66,16 @@ void bareSwitch(SwitchSet& set) {
             return EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, b, n, needed, &count);
         }))
         return;
-    struct Found {
-        std::wstring name;
-        DWORD recordSize;
-    };
-    std::vector<Found> found;
+    std::vector<std::wstring> found;
     const auto* printers = reinterpret_cast<const PRINTER_INFO_2W*>(printerList.data());
-    // The list's strings follow its records: each record took its share of the whole.
-    const DWORD share = count ? static_cast<DWORD>(printerList.size()) / count : 0;
     for (DWORD i = 0; i < count; ++i)
         if (printers[i].pPortName && lstrcmpiW(printers[i].pPortName, from.c_str()) == 0)
-            found.push_back({printers[i].pPrinterName, share});
+            found.emplace_back(printers[i].pPrinterName);
     std::wstring port = to;
-    for (Found& printer : found) {
+    for (std::wstring& name : found) {
         PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ALL_ACCESS};
         HANDLE handle = nullptr;
-        if (!OpenPrinterW(&printer.name[0], &handle, &defaults)) continue;
-        std::vector<BYTE> record(printer.recordSize);
+        if (!OpenPrinterW(&name[0], &handle, &defaults)) continue;
         if (oneCall(record, [&](BYTE* b, DWORD n, DWORD* needed) {
                 return GetPrinterW(handle, 2, b, n, needed);
             })) {
