@@ -1,5 +1,11 @@
 #include "bare_client.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "bench_library.h"
+
 namespace kmxbench {
 
 namespace {
@@ -35,9 +41,33 @@ const char kClientLoadedPerCall[] =
     "the client library is loaded and freed within every call, so nothing of it stays loaded in "
     "the installer between calls";
 
-BareClient& keptClient(const std::string& libraryPath) {
-    static BareClient client(libraryPath);
+namespace {
+
+std::unique_ptr<BareClient>& heldClient() {
+    static std::unique_ptr<BareClient> client;
     return client;
+}
+
+}  // namespace
+
+BareClient& roundClient() {
+    if (!heldClient()) {
+        std::fprintf(stderr, "a floor used its client outside holdRoundClient\n");
+        std::exit(1);
+    }
+    return *heldClient();
+}
+
+void holdRoundClient() {
+    heldClient().reset(new BareClient(clientLibraryPath()));
+}
+
+void releaseRoundClient() {
+    heldClient().reset();
+}
+
+Row& floorHoldsClient(Row& row) {
+    return row.aroundFloor(holdRoundClient, releaseRoundClient);
 }
 
 }  // namespace kmxbench

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "bench.h"
+
 namespace kmxbench {
 
 class BareClient {
@@ -20,7 +22,8 @@ public:
     template <class... A>
     int call(const char* function, A... args) {
         using Fn = int(__cdecl*)(int, A...);
-        auto fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(module_, function)));
+        auto fn =
+            reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(module_, function)));
         return fn ? fn(clientId_, args...) : ERROR_PROC_NOT_FOUND;
     }
 
@@ -32,11 +35,16 @@ private:
 // The device behind `port` the way the library's lookup finds it: a client of its own.
 int bareLookup(const std::string& libraryPath, const char* enumFunction, const char* port);
 
-// Why the rows that reach the client library print a "same design" beside their floor.
+// Why the rows that reach the client library print the design's cost beside their floor.
 extern const char kClientLoadedPerCall[];
 
-// One client of the client library at `libraryPath`, loaded on first use and kept for the whole
-// run: the floor's client, which a caller that could keep it loaded would use.
-BareClient& keptClient(const std::string& libraryPath);
+// The floor's client of the client library at clientLibraryPath(): loaded by holdRoundClient
+// before each run of a floor and freed by releaseRoundClient after it, so that nothing holds the
+// client library while the export runs, as nothing does in an installer. A row whose floor uses
+// it says so with floorHoldsClient.
+BareClient& roundClient();
+void holdRoundClient();
+void releaseRoundClient();
+Row& floorHoldsClient(Row& row);
 
 }  // namespace kmxbench

@@ -2,7 +2,7 @@
 // client-library calls the export's observable behaviour needs (the same codes, the same stored
 // data, the same calls to the outside), in one process, so the table shows what the library adds.
 // Where the library's design costs more than that floor on purpose, the row also times the floor
-// with that cost put back ("same design") and says why.
+// with that cost put back, labelled as the design's cost, and says why.
 #pragma once
 
 #include <functional>
@@ -27,6 +27,13 @@ struct Row {
         designWhy = std::move(why);
         return *this;
     }
+    // Runs before and after each run of the floor (its warm-up included), outside the timing:
+    // what the floor holds only while it runs, so that the export's runs find it not held.
+    Row& aroundFloor(std::function<void()> before, std::function<void()> after) {
+        floorBefore = std::move(before);
+        floorAfter = std::move(after);
+        return *this;
+    }
     // Brings back the row's starting state before each timed loop and answers whether it is
     // there; the run stops at a row whose state cannot be brought back.
     Row& resetBy(std::function<bool()> reset) {
@@ -49,6 +56,7 @@ struct Row {
     std::function<void()> designed;
     std::string designWhy;
     std::function<bool()> resetState;
+    std::function<void()> floorBefore, floorAfter;
     bool internal = false;
 };
 
@@ -67,8 +75,8 @@ void addRow(Row row);
 #define KMX_BENCH_CAT2(a, b) a##b
 #define KMX_BENCH_CAT(a, b) KMX_BENCH_CAT2(a, b)
 // KMX_BENCH_ROWS { kmxbench::addRow({...}); ... }
-#define KMX_BENCH_ROWS                                                                    \
-    static void KMX_BENCH_CAT(kmxBenchRows, __LINE__)();                                  \
-    static const kmxbench::Registrar KMX_BENCH_CAT(kmxBenchRegistrar, __LINE__)(          \
-        &KMX_BENCH_CAT(kmxBenchRows, __LINE__));                                          \
+#define KMX_BENCH_ROWS                                                        \
+    static void KMX_BENCH_CAT(kmxBenchRows, __LINE__)();                      \
+    static const kmxbench::Registrar KMX_BENCH_CAT(                           \
+        kmxBenchRegistrar, __LINE__)(&KMX_BENCH_CAT(kmxBenchRows, __LINE__)); \
     static void KMX_BENCH_CAT(kmxBenchRows, __LINE__)()

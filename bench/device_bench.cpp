@@ -1,7 +1,8 @@
 // The device exports beside the client-library calls each one makes, against the simulated
-// client library's demo devices. The floor makes them through one client kept loaded for the
-// run; the same design loads the client library for the lookup and again for the query, as the
-// library does within every call.
+// client library's demo devices, with nothing else holding the client library while the export
+// runs, as in an installer. The floor makes the calls through one client loaded for each of its
+// runs; the design's cost loads the client library for the lookup and again for the query, as
+// the library does within every call.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,11 +22,11 @@ const char kNetParams[] = "<PORTNAME>NET_192.0.2.10</PORTNAME>";
 std::uint32_t length;
 char out[4096];
 
-// Runs `body` with a client loaded for it (`fresh`) or with the one kept for the run.
+// Runs `body` with a client loaded for it (`fresh`) or with the floor's client of this run.
 template <class Body>
 void withClient(bool fresh, Body body) {
     if (!fresh) {
-        body(keptClient(clientLibraryPath()));
+        body(roundClient());
         return;
     }
     BareClient client(clientLibraryPath());
@@ -35,7 +36,7 @@ void withClient(bool fresh, Body body) {
 int lookUp(bool fresh, const char* enumFunction, const char* port) {
     if (fresh) return bareLookup(clientLibraryPath(), enumFunction, port);
     int device = 0;
-    keptClient(clientLibraryPath()).call(enumFunction, port, &device);
+    roundClient().call(enumFunction, port, &device);
     return device;
 }
 
@@ -118,32 +119,39 @@ void bareSetName(bool fresh) {
 
 // A device row: the export, its floor and the same design.
 void addDeviceRow(const std::string& name, std::function<void()> viaExport, void (*bare)(bool)) {
-    addRow(Row(name, std::move(viaExport), [bare] { bare(false); }, 20)
-               .sameDesign([bare] { bare(true); }, kClientLoadedPerCall));
+    Row row(
+        name, std::move(viaExport), [bare] { bare(false); }, 20);
+    addRow(floorHoldsClient(row).sameDesign([bare] { bare(true); }, kClientLoadedPerCall));
 }
 
 }  // namespace
 
 KMX_BENCH_ROWS {
-    addDeviceRow("GetINAInfoKmx", [] { callOut("GetINAInfoKmx", kNetParams); }, bareIna);
-    addDeviceRow("GetWirelessMedallionStateKmx",
-                 [] { callOut("GetWirelessMedallionStateKmx", kNetParams); }, bareWireless);
-    addDeviceRow("GetSupportedUnicodeKmx", [] { callOut("GetSupportedUnicodeKmx", kNetParams); },
-                 bareUnicode);
-    addDeviceRow("VerifyPrinterConnectedKmx",
-                 [] {
-                     noteAnswer(benchLibrary().params("VerifyPrinterConnectedKmx")(
-                         "<PORTNAME>USB001</PORTNAME>"));
-                 },
-                 bareVerify);
-    addDeviceRow("GetDeviceFriendlyNameKmx",
-                 [] { callOut("GetDeviceFriendlyNameKmx", kNetParams); }, bareGetName);
-    addDeviceRow("SetDeviceFriendlyNameKmx",
-                 [] {
-                     noteAnswer(benchLibrary().params("SetDeviceFriendlyNameKmx")(
-                         "<PORTNAME>NET_192.0.2.10</PORTNAME><MDNSNAME>Office</MDNSNAME>"));
-                 },
-                 bareSetName);
+    addDeviceRow(
+        "GetINAInfoKmx", [] { callOut("GetINAInfoKmx", kNetParams); }, bareIna);
+    addDeviceRow(
+        "GetWirelessMedallionStateKmx", [] { callOut("GetWirelessMedallionStateKmx", kNetParams); },
+        bareWireless);
+    addDeviceRow(
+        "GetSupportedUnicodeKmx", [] { callOut("GetSupportedUnicodeKmx", kNetParams); },
+        bareUnicode);
+    addDeviceRow(
+        "VerifyPrinterConnectedKmx",
+        [] {
+            noteAnswer(
+                benchLibrary().params("VerifyPrinterConnectedKmx")("<PORTNAME>USB001</PORTNAME>"));
+        },
+        bareVerify);
+    addDeviceRow(
+        "GetDeviceFriendlyNameKmx", [] { callOut("GetDeviceFriendlyNameKmx", kNetParams); },
+        bareGetName);
+    addDeviceRow(
+        "SetDeviceFriendlyNameKmx",
+        [] {
+            noteAnswer(benchLibrary().params("SetDeviceFriendlyNameKmx")(
+                "<PORTNAME>NET_192.0.2.10</PORTNAME><MDNSNAME>Office</MDNSNAME>"));
+        },
+        bareSetName);
 }
 
 }  // namespace kmxbench

@@ -1,7 +1,8 @@
 // The host-info exports beside their floors: for a stored record, the read alone; for a set, the
-// read of the previous record, the write and the scanner told through a client kept loaded (the
-// same design loads the client library for the lookup and again for the scanner, and takes the
-// record's named lock around the read and the write).
+// read of the previous record, the write and the scanner told through the floor's client of its
+// run, nothing holding the client library while the export runs (the design's cost loads the
+// client library for the lookup and again for the scanner, and takes the record's named lock
+// around the read and the write).
 #include <windows.h>
 
 #include <cstdint>
@@ -18,7 +19,8 @@ namespace kmxbench {
 namespace {
 
 const char kRecordKey[] = "Software\\Norvane Imaging\\Kmx\\Shared\\Settings";
-const char kRecord[] = "<PcName>4f666669636500</PcName><PinNumber>1234</PinNumber><CodePage>1252</CodePage>";
+const char kRecord[] =
+    "<PcName>4f666669636500</PcName><PinNumber>1234</PinNumber><CodePage>1252</CodePage>";
 
 HKEY openRecordKey(REGSAM access) {
     HKEY key = nullptr;
@@ -55,7 +57,7 @@ void bareSet(bool fresh) {
         client.call("KmxOpenHid", device);
         client.call("KmxCloseHid", device);
     } else {
-        BareClient& client = keptClient(clientLibraryPath());
+        BareClient& client = roundClient();
         int device = 0;
         client.call("KmxEnumSpecificHid", "NET_192.0.2.10", &device);
         client.call("KmxOpenHid", device);
@@ -79,16 +81,17 @@ KMX_BENCH_ROWS {
         "GetScannerHostInfoKmx (stored record)",
         [] {
             noteAnswer(benchLibrary().get<kmxtest::OutFn>("GetScannerHostInfoKmx")(out, sizeof out,
-                                                                                 &length));
+                                                                                   &length));
         },
         floorGet, 2000, [] { benchLibrary().params("SetScannerHostInfoKmx")(kRecord); }));
-    addRow(Row("SetScannerHostInfoKmx (one scanner)",
-               [] {
-                   noteAnswer(benchLibrary().params("SetScannerHostInfoKmx")(
-                       (std::string("<PORTNAME>NET_192.0.2.10</PORTNAME>") + kRecord).c_str()));
-               },
-               [] { bareSet(false); }, 20)
-               .sameDesign([] { bareSet(true); }, kClientLoadedAndRecordLocked));
+    Row set(
+        "SetScannerHostInfoKmx (one scanner)",
+        [] {
+            noteAnswer(benchLibrary().params("SetScannerHostInfoKmx")(
+                (std::string("<PORTNAME>NET_192.0.2.10</PORTNAME>") + kRecord).c_str()));
+        },
+        [] { bareSet(false); }, 20);
+    addRow(floorHoldsClient(set).sameDesign([] { bareSet(true); }, kClientLoadedAndRecordLocked));
 }
 
 }  // namespace kmxbench

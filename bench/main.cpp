@@ -3,7 +3,8 @@
 // so that a slow moment of the machine and any warmth one side leaves the other fall on both
 // alike; every round runs each side long enough to take at least 50 ms, from the row's starting
 // state where the row has one. The ratio of every round counts: min, median and max.
-//   kmxbench [FILTER]     only the rows whose name contains FILTER
+// Then the size rows: each shipped binary's bytes against its floor.
+//   kmxbench [FILTER]     only the rows whose name contains FILTER ("size": the size rows)
 #include <windows.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 
 #include "bench.h"
 #include "bench_library.h"
+#include "size_rows.h"
 #include "support/library.h"
 
 namespace kmxbench {
@@ -51,6 +53,8 @@ struct Side {
     const std::function<void()>* loop;
     std::vector<double> perCall;
     int iterations = 1;
+    const std::function<void()>* before = nullptr;  // around each run, untimed
+    const std::function<void()>* after = nullptr;
 };
 
 void bringBack(const Row& row) {
@@ -61,11 +65,14 @@ void bringBack(const Row& row) {
     }
 }
 
-double timed(const Row& row, const std::function<void()>& fn, int iterations) {
+double timed(const Row& row, const Side& side, int iterations) {
     bringBack(row);
+    if (side.before && *side.before) (*side.before)();
     const double start = secondsNow();
-    for (int i = 0; i < iterations; ++i) fn();
-    return (secondsNow() - start) / iterations;
+    for (int i = 0; i < iterations; ++i) (*side.loop)();
+    const double seconds = secondsNow() - start;
+    if (side.after && *side.after) (*side.after)();
+    return seconds / iterations;
 }
 
 double median(std::vector<double> values) {
@@ -80,8 +87,10 @@ struct Spread {
 
 Spread ratios(const std::vector<double>& over, const std::vector<double>& under) {
     std::vector<double> r;
-    for (std::size_t i = 0; i < over.size(); ++i) r.push_back(under[i] > 0 ? over[i] / under[i] : 0);
-    return {*std::min_element(r.begin(), r.end()), median(r), *std::max_element(r.begin(), r.end())};
+    for (std::size_t i = 0; i < over.size(); ++i)
+        r.push_back(under[i] > 0 ? over[i] / under[i] : 0);
+    return {*std::min_element(r.begin(), r.end()), median(r),
+            *std::max_element(r.begin(), r.end())};
 }
 
 void printLine(const std::string& name, double exportUs, double baseUs, const Spread& s) {
@@ -100,21 +109,22 @@ void runRow(Row& row) {
     benchLibrary().get<int(__cdecl*)()>("Initialize")();
     wrongAnswer = WrongAnswer();
     if (row.setUp) row.setUp();
-    std::vector<Side> sides = {{&row.viaExport, {}, 1}, {&row.floor, {}, 1}};
+    std::vector<Side> sides = {{&row.viaExport, {}, 1},
+                               {&row.floor, {}, 1, &row.floorBefore, &row.floorAfter}};
     if (row.designed) sides.push_back({&row.designed, {}, 1});
-    for (Side& side : sides) (*side.loop)();  // warm: first loads, first keys
+    for (Side& side : sides) timed(row, side, 1);  // warm: first loads, first keys
     // Each side runs enough calls that its round takes kRoundSeconds.
     for (Side& side : sides) {
-        const double once = std::max(timed(row, *side.loop, 1), 1e-9);
-        side.iterations = std::min(
-            kMostIterations,
-            std::max(row.iterations, static_cast<int>(std::ceil(kRoundSeconds / once))));
+        const double once = std::max(timed(row, side, 1), 1e-9);
+        side.iterations =
+            std::min(kMostIterations,
+                     std::max(row.iterations, static_cast<int>(std::ceil(kRoundSeconds / once))));
     }
     for (int round = 0; round < kRounds; ++round) {
         // Each round starts one side further on: export first, then the floor first, ...
         for (std::size_t k = 0; k < sides.size(); ++k) {
             Side& side = sides[(k + round) % sides.size()];
-            side.perCall.push_back(timed(row, *side.loop, side.iterations));
+            side.perCall.push_back(timed(row, side, side.iterations));
         }
     }
     bringBack(row);
@@ -126,10 +136,9 @@ void runRow(Row& row) {
         std::printf("    (NOT A MEASURE: the export answered %d where %d was wanted)\n",
                     wrongAnswer.answer, wrongAnswer.wanted);
     if (row.designed) {
-        printLine("  beside the same design", -1, median(sides[2].perCall) * 1e6,
+        printLine("  beside the floor with the design's cost", -1, median(sides[2].perCall) * 1e6,
                   ratios(sides[0].perCall, sides[2].perCall));
-        std::printf("    (the design costs more than the floor on purpose: %s)\n",
-                    row.designWhy.c_str());
+        std::printf("    (the design's cost, kept on purpose: %s)\n", row.designWhy.c_str());
     }
     std::fflush(stdout);
 }
@@ -154,11 +163,13 @@ void addRow(Row row) {
 int main(int argc, char** argv) {
     using namespace kmxbench;
     const std::string filter = argc > 1 ? argv[1] : "";
-    std::printf("%d rounds per row, each side of a round >= %.0f ms; ratio = export / floor, per round\n",
-                kRounds, kRoundSeconds * 1e3);
-    std::printf("%-60s %12s %12s %6s %6s %6s\n", "row", "export (us)", "floor (us)", "min", "median",
-                "max");
+    std::printf(
+        "%d rounds per row, each side of a round >= %.0f ms; ratio = export / floor, per round\n",
+        kRounds, kRoundSeconds * 1e3);
+    std::printf("%-60s %12s %12s %6s %6s %6s\n", "row", "export (us)", "floor (us)", "min",
+                "median", "max");
     for (Row& row : rows())
         if (row.name.find(filter) != std::string::npos) runRow(row);
+    if (filter.empty() || std::string("size").find(filter) != std::string::npos) printSizeRows();
     return 0;
 }

@@ -1,10 +1,12 @@
 // RegisterRemoteSubnetsKmx with 1, 100 and 1,000 address-only entries, beside its floor: one host
-// lookup and, once a route leaves through one of its addresses, one interface list per
-// registration, one route query per entry on one socket, the read and write of "Search1" (the 64-bit view, as
-// the library writes it) with the same stored text, and one discovery. Every round starts without
-// "Search1", checked; within a round both sides append to it alike.
-#include "net/socket_headers.h"
-
+// lookup, one snapshot of the route and address tables with every entry matched in memory, the
+// read and write of "Search1" (the 64-bit view, as the library writes it) with the same stored
+// text, and one discovery through the floor's client of its run. The design's cost, printed
+// beside it: one route query per entry on one socket (how Windows itself decides an address's
+// route, the same query the product's transport relies on) with, once a route leaves through one
+// of the host's addresses, one interface list per registration, and the client library loaded and
+// freed within the call. Every round starts without "Search1", checked; within a round all sides
+// append to it alike.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include "bench.h"
 #include "bench_library.h"
 #include "net/dotted_quad.h"
+#include "net/socket_headers.h"
 
 namespace kmxbench {
 
@@ -103,6 +106,64 @@ private:
     std::vector<INTERFACE_INFO> interfaces;
 };
 
+// The masks from one snapshot of the route and address tables: for each entry the route of the
+// longest prefix (the lowest metric among equals), the address of its interface, and that
+// address's mask where it is one of the host's own addresses, as the route query answers.
+class SnapshotMasks {
+public:
+    SnapshotMasks() {
+        ULONG size = 0;
+        ::GetIpForwardTable(nullptr, &size, FALSE);
+        routes.resize(size);
+        if (::GetIpForwardTable(reinterpret_cast<MIB_IPFORWARDTABLE*>(routes.data()), &size,
+                                FALSE) != NO_ERROR)
+            routes.clear();
+        size = 0;
+        ::GetIpAddrTable(nullptr, &size, FALSE);
+        addresses.resize(size);
+        if (::GetIpAddrTable(reinterpret_cast<MIB_IPADDRTABLE*>(addresses.data()), &size, FALSE) !=
+            NO_ERROR)
+            addresses.clear();
+        char name[256] = {};
+        if (::gethostname(name, sizeof name) != 0) return;
+        if (const hostent* found = ::gethostbyname(name))
+            for (char** a = found->h_addr_list; *a; ++a) {
+                in_addr one;
+                std::memcpy(&one, *a, sizeof one);
+                host.push_back(ntohl(one.s_addr));
+            }
+    }
+
+    std::uint32_t routeMask(std::uint32_t remote) const {
+        if (routes.empty() || addresses.empty()) return 0;
+        const auto* table = reinterpret_cast<const MIB_IPFORWARDTABLE*>(routes.data());
+        const MIB_IPFORWARDROW* best = nullptr;
+        for (DWORD i = 0; i < table->dwNumEntries; ++i) {
+            const MIB_IPFORWARDROW& route = table->table[i];
+            const std::uint32_t mask = ntohl(route.dwForwardMask);
+            if ((remote & mask) != ntohl(route.dwForwardDest)) continue;
+            if (!best || mask > ntohl(best->dwForwardMask) ||
+                (mask == ntohl(best->dwForwardMask) &&
+                 route.dwForwardMetric1 < best->dwForwardMetric1))
+                best = &route;
+        }
+        if (!best) return 0;
+        const auto* local = reinterpret_cast<const MIB_IPADDRTABLE*>(addresses.data());
+        for (DWORD i = 0; i < local->dwNumEntries; ++i) {
+            const MIB_IPADDRROW& row = local->table[i];
+            if (row.dwIndex != best->dwForwardIfIndex) continue;
+            const std::uint32_t through = ntohl(row.dwAddr);
+            if (std::find(host.begin(), host.end(), through) == host.end()) return 0;
+            return ntohl(row.dwMask);
+        }
+        return 0;
+    }
+
+private:
+    std::vector<BYTE> routes, addresses;
+    std::vector<std::uint32_t> host;
+};
+
 HKEY openSearchKey() {
     HKEY key = nullptr;
     ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, kSearchKey, 0, nullptr, 0,
@@ -155,22 +216,40 @@ void storeEntries(const std::string& added) {
     ::RegCloseKey(key);
 }
 
-void floorRegistration(const std::vector<std::uint32_t>& remotes,
-                       const std::vector<std::string>& texts, bool freshClient) {
-    FloorMasks masks;
+std::string storedForm(const std::vector<std::string>& texts,
+                       const std::vector<std::uint32_t>& remotes,
+                       const std::vector<std::uint32_t>& masks) {
     std::string added;
-    for (std::size_t i = 0; i < remotes.size(); ++i) {
-        const std::uint32_t mask = kmx::classfulMask(remotes[i]) | masks.routeMask(remotes[i]);
-        added += texts[i] + "|1:" + kmx::formatDottedQuad(mask) + ";";
-    }
-    storeEntries(added);
-    if (freshClient) {
-        BareClient client(clientLibraryPath());
-        client.call("KmxDiscovery", "NETWORK_TRANSPORT", "");
-    } else {
-        keptClient(clientLibraryPath()).call("KmxDiscovery", "NETWORK_TRANSPORT", "");
-    }
+    for (std::size_t i = 0; i < remotes.size(); ++i)
+        added += texts[i] +
+                 "|1:" + kmx::formatDottedQuad(kmx::classfulMask(remotes[i]) | masks[i]) + ";";
+    return added;
 }
+
+// The floor: one snapshot, every entry matched in memory, one discovery on the run's client.
+void floorRegistration(const std::vector<std::uint32_t>& remotes,
+                       const std::vector<std::string>& texts) {
+    const SnapshotMasks snapshot;
+    std::vector<std::uint32_t> masks;
+    for (std::uint32_t remote : remotes) masks.push_back(snapshot.routeMask(remote));
+    storeEntries(storedForm(texts, remotes, masks));
+    roundClient().call("KmxDiscovery", "NETWORK_TRANSPORT", "");
+}
+
+// The design's cost: one route query per entry, and a client loaded for the discovery alone.
+void perEntryRegistration(const std::vector<std::uint32_t>& remotes,
+                          const std::vector<std::string>& texts) {
+    FloorMasks perEntry;
+    std::vector<std::uint32_t> masks;
+    for (std::uint32_t remote : remotes) masks.push_back(perEntry.routeMask(remote));
+    storeEntries(storedForm(texts, remotes, masks));
+    BareClient client(clientLibraryPath());
+    client.call("KmxDiscovery", "NETWORK_TRANSPORT", "");
+}
+
+const char kRouteQueryPerEntry[] =
+    "one route query per entry, the way Windows decides each address's route (about 2 ms an "
+    "entry under Wine), and the client library loaded and freed within the call";
 
 }  // namespace
 
@@ -185,25 +264,31 @@ KMX_BENCH_ROWS {
             texts->push_back(address(i));
             remotes->push_back(ntohl(::inet_addr(address(i).c_str())));
         }
-        // Both sides store the same text, checked once before timing.
+        // Every side stores the same text, checked once before timing.
         auto sameStored = [text, texts, remotes] {
             removeStored();
             benchLibrary().params("RegisterRemoteSubnetsKmx")(text->c_str());
             const std::string viaExport = storedSettings();
-            removeStored();
-            floorRegistration(*remotes, *texts, false);
-            if (storedSettings() != viaExport)
-                std::printf("  (the floor stores other text than the export: %s)\n",
-                            viaExport.substr(0, 120).c_str());
+            for (auto side : {floorRegistration, perEntryRegistration}) {
+                removeStored();
+                holdRoundClient();
+                side(*remotes, *texts);
+                releaseRoundClient();
+                if (storedSettings() != viaExport)
+                    std::printf("  (a floor stores other text than the export: %s)\n",
+                                storedSettings().substr(0, 120).c_str());
+            }
         };
-        addRow(Row("RegisterRemoteSubnetsKmx " + std::to_string(count) + " entries",
-                   [text] {
-                       noteAnswer(benchLibrary().params("RegisterRemoteSubnetsKmx")(text->c_str()));
-                   },
-                   [texts, remotes] { floorRegistration(*remotes, *texts, false); }, 1, sameStored,
-                   [] { removeStored(); })
-                   .sameDesign([texts, remotes] { floorRegistration(*remotes, *texts, true); },
-                               kClientLoadedPerCall)
+        Row row(
+            "RegisterRemoteSubnetsKmx " + std::to_string(count) + " entries",
+            [text] {
+                noteAnswer(benchLibrary().params("RegisterRemoteSubnetsKmx")(text->c_str()));
+            },
+            [texts, remotes] { floorRegistration(*remotes, *texts); }, 1, sameStored,
+            [] { removeStored(); });
+        addRow(floorHoldsClient(row)
+                   .sameDesign([texts, remotes] { perEntryRegistration(*remotes, *texts); },
+                               kRouteQueryPerEntry)
                    .resetBy(removeStored));
     }
 }

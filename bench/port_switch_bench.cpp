@@ -1,6 +1,6 @@
 // SwitchAllPrintObjectPortsKmx with 1, 100 and 500 printers on the old port, beside a bare loop of
-// the spooler calls it makes. Every call moves all of them, so the two sides take turns: each
-// moves the printers back to where the other found them.
+// the spooler calls the behaviour needs. Every call moves all of them, so the two sides take
+// turns: each moves the printers back to where the other found them.
 #include <windows.h>
 #include <winspool.h>
 
@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "bare_spooler.h"
 #include "bench.h"
 #include "support/library.h"
 #include "support/spooler.h"
@@ -33,44 +32,67 @@ std::wstring wide(const char* text) {
     return out;
 }
 
-// Both ports looked up, the printers listed at level 2 through the wide calls and those on the
-// old port picked (ignoring case), then each opened, read (size, then fill), written back on the
-// new port online with no security descriptor, and closed.
+// One call of a "buffer, size, size needed" spooler query into a buffer kept from the last one,
+// asked again only when the answer grew.
+template <class Call>
+bool oneCall(std::vector<BYTE>& buffer, Call call) {
+    DWORD needed = 0;
+    if (call(buffer.data(), static_cast<DWORD>(buffer.size()), &needed)) return true;
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return false;
+    buffer.resize(needed);
+    return call(buffer.data(), needed, &needed) != FALSE;
+}
+
+// The calls the behaviour needs: the port list once (both ports looked up in it, ignoring
+// case), the local printers listed once at level 2 through the wide calls and those on the old
+// port picked, then each opened, read once (into one buffer kept at the largest record seen),
+// written back on the new port online with no security descriptor, and closed.
 void bareSwitch(SwitchSet& set) {
-    if (!kmxbench::bareListed(set.from()) || !kmxbench::bareListed(set.to())) return;
-    const std::wstring from = wide(set.from()), to = wide(set.to());
-    DWORD needed = 0, count = 0;
-    EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &count);
-    std::vector<BYTE> list(needed);
-    if (!EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, list.data(), needed, &needed, &count))
+    static std::vector<BYTE> portList(16384), printerList(4096), record(4096);
+    DWORD count = 0;
+    if (!oneCall(portList, [&](BYTE* b, DWORD n, DWORD* needed) {
+            return EnumPortsA(nullptr, 1, b, n, needed, &count);
+        }))
         return;
-    std::vector<std::wstring> names;
-    const auto* printers = reinterpret_cast<const PRINTER_INFO_2W*>(list.data());
+    bool fromListed = false, toListed = false;
+    const auto* ports = reinterpret_cast<const PORT_INFO_1A*>(portList.data());
+    for (DWORD i = 0; i < count; ++i) {
+        fromListed = fromListed || lstrcmpiA(ports[i].pName, set.from()) == 0;
+        toListed = toListed || lstrcmpiA(ports[i].pName, set.to()) == 0;
+    }
+    if (!fromListed || !toListed) return;
+    const std::wstring from = wide(set.from()), to = wide(set.to());
+    if (!oneCall(printerList, [&](BYTE* b, DWORD n, DWORD* needed) {
+            return EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, b, n, needed, &count);
+        }))
+        return;
+    std::vector<std::wstring> found;
+    const auto* printers = reinterpret_cast<const PRINTER_INFO_2W*>(printerList.data());
     for (DWORD i = 0; i < count; ++i)
         if (printers[i].pPortName && lstrcmpiW(printers[i].pPortName, from.c_str()) == 0)
-            names.emplace_back(printers[i].pPrinterName);
+            found.emplace_back(printers[i].pPrinterName);
     std::wstring port = to;
-    for (std::wstring& name : names) {
+    for (std::wstring& name : found) {
         PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ALL_ACCESS};
-        HANDLE printer = nullptr;
-        if (!OpenPrinterW(&name[0], &printer, &defaults)) continue;
-        GetPrinterW(printer, 2, nullptr, 0, &needed);
-        std::vector<BYTE> record(needed);
-        if (GetPrinterW(printer, 2, record.data(), needed, &needed)) {
+        HANDLE handle = nullptr;
+        if (!OpenPrinterW(&name[0], &handle, &defaults)) continue;
+        if (oneCall(record, [&](BYTE* b, DWORD n, DWORD* needed) {
+                return GetPrinterW(handle, 2, b, n, needed);
+            })) {
             auto* info = reinterpret_cast<PRINTER_INFO_2W*>(record.data());
             info->pPortName = &port[0];
             info->pSecurityDescriptor = nullptr;
             info->Attributes &= ~PRINTER_ATTRIBUTE_WORK_OFFLINE;
-            SetPrinterW(printer, 2, record.data(), 0);
+            SetPrinterW(handle, 2, record.data(), 0);
         }
-        ClosePrinter(printer);
+        ClosePrinter(handle);
     }
     set.onA = !set.onA;
 }
 
 void viaExport(SwitchSet& set) {
-    const std::string params = std::string("<OLDPORT>") + set.from() + "</OLDPORT><NEWPORT>" +
-                               set.to() + "</NEWPORT>";
+    const std::string params =
+        std::string("<OLDPORT>") + set.from() + "</OLDPORT><NEWPORT>" + set.to() + "</NEWPORT>";
     if (set.library->params("SwitchAllPrintObjectPortsKmx")(params.c_str()) == 0)
         set.onA = !set.onA;
 }
@@ -82,7 +104,9 @@ KMX_BENCH_ROWS {
         auto set = std::make_shared<SwitchSet>();
         kmxbench::addRow({"SwitchAllPrintObjectPortsKmx, " + std::to_string(count) + " printers",
                           [set] { viaExport(*set); }, [set] { bareSwitch(*set); },
-                          count >= 500 ? 3 : count >= 100 ? 10 : 200,
+                          count >= 500   ? 3
+                          : count >= 100 ? 10
+                                         : 200,
                           [set, count] {
                               kmxtest::addLocalPort(kPortA);
                               kmxtest::addLocalPort(kPortB);

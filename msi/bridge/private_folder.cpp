@@ -3,12 +3,11 @@
 #include "wide_or_ansi.h"
 
 #include "contract/return_codes.h"
+#include "foundation/number_text.h"
 #include "foundation/proc_address.h"
 #include "foundation/unique.h"
 
 #include <sddl.h>
-
-#include <cwchar>
 
 namespace kmxmsi {
 
@@ -121,12 +120,11 @@ DWORD PrivateFolder::create() {
     // Process, time and a counter: two actions, in one process or in two, never share a folder.
     static LONG counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        wchar_t name[64];
-        std::swprintf(name, sizeof name / sizeof name[0], L"kmxmsi-%lx-%lx-%lx",
-                      static_cast<unsigned long>(::GetCurrentProcessId()),
-                      static_cast<unsigned long>(::GetTickCount()),
-                      static_cast<unsigned long>(::InterlockedIncrement(&counter)));
-        const std::wstring candidate = temp + name;
+        // Hex digits and dashes only, so widening them one by one is exact.
+        const std::string name = "kmxmsi-" + kmx::hex(::GetCurrentProcessId()) + '-' +
+                                 kmx::hex(::GetTickCount()) + '-' +
+                                 kmx::hex(::InterlockedIncrement(&counter));
+        const std::wstring candidate = temp + std::wstring(name.begin(), name.end());
         const DWORD error = createRestricted(candidate);
         if (error == 0) {
             path_ = candidate;

@@ -290,7 +290,8 @@ constexpr std::size_t arityOf(Kind kind, std::size_t n) {
 #define KMXSIM_PARAMS                                                                         \
     std::uint32_t a1, std::uint32_t a2, std::uint32_t a3, std::uint32_t a4, std::uint32_t a5, \
         std::uint32_t a6, std::uint32_t a7
-// Every row of the client's table becomes an export of that name. Each reads seven argument
+// Every row of the client's table becomes an export of that name, also the rows the client
+// leaves out: the product's library has them all. Each reads seven argument
 // slots and keeps as many as the function takes (cdecl: the caller owns the stack, so reading
 // the unused slots is harmless).
 #define KMXSIM_EXPORT_NO_FUNCTION(function, n)
@@ -311,7 +312,7 @@ constexpr std::size_t arityOf(Kind kind, std::size_t n) {
 #define KMXSIM_EXPORT_LIBRARY(f, n) KMXSIM_EXPORT_ANY(LIBRARY, f, n)
 #define KMXSIM_EXPORT_HAND_UNREGISTER(f, n) KMXSIM_EXPORT_ANY(HAND_UNREGISTER, f, n)
 #define KMXSIM_EXPORT_HAND_INSTALL(f, n) KMXSIM_EXPORT_ANY(HAND_INSTALL, f, n)
-#define KMXSIM_EXPORT(kind, method, function, n, closer) KMXSIM_EXPORT_##kind(function, n)
+#define KMXSIM_EXPORT(use, kind, method, function, n, closer) KMXSIM_EXPORT_##kind(function, n)
 KMX_CLIENT_OPERATIONS(KMXSIM_EXPORT)
 
 namespace {

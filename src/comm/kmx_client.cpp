@@ -3,7 +3,6 @@
 #include <winnetwk.h>
 
 #include <cstring>
-#include <vector>
 
 #include "foundation/library_load.h"
 #include "foundation/module_path.h"
@@ -12,8 +11,6 @@
 namespace kmx {
 
 namespace {
-
-constexpr DWORD kWritePrinterPauseMs = 2000;
 
 template <class>
 using U32 = std::uint32_t;
@@ -321,104 +318,19 @@ int KmxClient::libraryCall(const char* function, A... args) {
     int KmxClient::method(int deviceId KMX_MORE_ARGS_##n) {                    \
         return jobCall(#function, &KmxClient::closer, deviceId KMX_NAMES_##n); \
     }
-// Written by hand below.
+// Written by hand: checkServer, above; the other hand-written rows are left out.
 #define KMX_DEFINE_HAND_REGISTER(method, function, n, closer)
 #define KMX_DEFINE_HAND_UNREGISTER(method, function, n, closer)
 #define KMX_DEFINE_HAND_DEVICE(method, function, n, closer)
 #define KMX_DEFINE_HAND_INSTALL(method, function, n, closer)
 #define KMX_DEFINE_NO_FUNCTION(method, function, n, closer)
-#define KMX_DEFINE(kind, method, function, n, closer) KMX_DEFINE_##kind(method, function, n, closer)
+#define KMX_DEFINE_IN(kind, method, function, n, closer) \
+    KMX_DEFINE_##kind(method, function, n, closer)
+#define KMX_DEFINE_OUT(kind, method, function, n, closer)
+#define KMX_DEFINE(use, kind, method, function, n, closer) \
+    KMX_DEFINE_##use(kind, method, function, n, closer)
 KMX_CLIENT_OPERATIONS(KMX_DEFINE)
 #undef KMX_DEFINE
-
-// --- the special operations --------------------------------------------------------------------
-
-int KmxClient::closeAll(int (KmxClient::*closer)(int)) {
-    if (const int refused = acquireForCall()) return refused;
-    std::vector<int> ids;
-    {
-        Lock lock(devicesLock);
-        for (const auto& entry : devices) ids.push_back(entry.first);
-    }
-    int result = 0;
-    for (int id : ids) {
-        HandleRecord record;
-        if (!findDevice(id, record)) continue;  // closed meanwhile
-        for (int i = 0; i < record.openCount; ++i) result = (this->*closer)(id);
-    }
-    releaseClientId();
-    releaseLibrary();
-    return result;
-}
-
-// Every recorded device is closed through the printer close, whatever its kind.
-int KmxClient::closeAllPrinters() {
-    return closeAll(&KmxClient::closePrinter);
-}
-int KmxClient::closeAllHids() {
-    return closeAll(&KmxClient::closeHid);
-}
-
-int KmxClient::acquireAll() {
-    const int loaded = acquireLibrary();
-    if (loaded != 0) return loaded;  // its own error, not 126
-    const int acquired = acquireClientId();
-    if (acquired != 0) releaseLibrary();
-    return acquired;
-}
-
-int KmxClient::releaseAll() {
-    releaseClientId();
-    releaseLibrary();
-    return 0;
-}
-
-int KmxClient::registerForSystemNotifications(Arg a1, Arg a2) {
-    if (const int refused = acquireForCall()) return refused;
-    auto fn = procAs<int(__cdecl*)(int, std::uint32_t, std::uint32_t)>(
-        resolve("KmxRegisterForSystemNotifications"));
-    if (!fn) {
-        releaseAll();
-        return ERROR_PROC_NOT_FOUND;
-    }
-    return fn(clientId, a1.value, a2.value);  // the registration keeps both references
-}
-
-int KmxClient::unregisterForSystemNotifications() {
-    auto fn = procAs<int(__cdecl*)(int)>(resolve("KmxUnregisterForSystemNotifications"));
-    const int result = fn ? fn(clientId) : ERROR_PROC_NOT_FOUND;
-    releaseAll();
-    return result;
-}
-
-int KmxClient::registerForReportsCardReader(Arg a1) {
-    if (const int refused = acquireForCall()) return refused;
-    auto fn = procAs<int(__cdecl*)(int, std::uint32_t)>(resolve("KmxRegisterForReportsCardReader"));
-    const int result = fn ? fn(clientId, a1.value) : ERROR_PROC_NOT_FOUND;
-    if (result != 0) releaseAll();  // only a working registration keeps its references
-    return result;
-}
-
-int KmxClient::unregisterForReportsCardReader() {
-    auto fn = procAs<int(__cdecl*)(int)>(resolve("KmxUnregisterForReportsCardReader"));
-    const int result = fn ? fn(clientId) : ERROR_PROC_NOT_FOUND;
-    releaseAll();
-    return result;
-}
-
-int KmxClient::install() {
-    UniqueModule library(loadClientLibrary());
-    if (!library) return static_cast<int>(::GetLastError());
-    auto fn = findProc<int(__cdecl*)()>(library.get(), "KmxInstall");
-    return fn ? fn() : ERROR_PROC_NOT_FOUND;
-}
-
-int KmxClient::writePrinter(int deviceId, Arg a1, Arg a2, Arg a3) {
-    const int result = handleCall("KmxWritePrinter", deviceId, a1, a2, a3);
-    // The device's buffer is full: give it time to drain before the caller writes again.
-    if (result == ERROR_INSUFFICIENT_BUFFER) ::Sleep(kWritePrinterPauseMs);
-    return result;
-}
 
 // --- device lookups ----------------------------------------------------------------------------
 

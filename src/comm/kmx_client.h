@@ -61,7 +61,9 @@ public:
 #define KMX_DECLARE_HAND_UNREGISTER(method, n) virtual int method();
 #define KMX_DECLARE_HAND_INSTALL KMX_DECLARE_HAND_UNREGISTER
 #define KMX_DECLARE_NO_FUNCTION KMX_DECLARE_HAND_UNREGISTER
-#define KMX_DECLARE(kind, method, function, n, closer) KMX_DECLARE_##kind(method, n)
+#define KMX_DECLARE_IN(kind, method, n) KMX_DECLARE_##kind(method, n)
+#define KMX_DECLARE_OUT(kind, method, n)
+#define KMX_DECLARE(use, kind, method, function, n, closer) KMX_DECLARE_##use(kind, method, n)
     KMX_CLIENT_OPERATIONS(KMX_DECLARE)
 #undef KMX_DECLARE
 
@@ -120,7 +122,6 @@ private:
     int libraryCall(const char* function, A... args);
     int openCall(const char* function, int deviceId);
     int closeCall(const char* function, int deviceId);
-    int closeAll(int (KmxClient::*closer)(int));
 
     int clientId = 0;
     std::string serverName;

@@ -1,5 +1,10 @@
 // The virtual operations of KmxClient in slot order, one row each:
-//   X(kind, method, library function, n, closer)
+//   X(use, kind, method, library function, n, closer)
+// use: IN rows are operations of the class; OUT rows are left out, because no export calls them.
+// An OUT row keeps its place, its library function and its kind, so that an export that needs
+// the operation makes it IN: the generated kinds then come back as they are, a hand-written kind
+// (HAND_..., NO_FUNCTION) also needs its body written again in kmx_client.cpp. The simulated
+// client library exports every row's function, IN or OUT, as the product's library does.
 // n counts the arguments after the ids (after the client id for CLIENT rows, after the device id
 // for device rows). `closer` is the close a JOB row falls back on when its function is missing.
 //
@@ -20,96 +25,96 @@
 #pragma once
 
 // clang-format off
-#define KMX_CLIENT_OPERATIONS(X)                                                   \
-    X(DEVICE, cancelJobPrinter, KmxCancelJobPrinter, 0, _)                         \
-    X(CLIENT, getHostInfo, KmxGetHostInfo, 4, _)                                   \
-    X(CLIENT, setHostInfo, KmxSetHostInfo, 3, _)                                   \
-    X(NO_FUNCTION, closeAllPrinters, _, 0, _)                                      \
-    X(CLOSE, closePrinter, KmxClosePrinter, 0, _)                                  \
-    X(CLIENT, deletePrinter, KmxDeletePrinter, 1, _)                               \
-    X(CLIENT, discovery, KmxDiscovery, 2, _)                                       \
-    X(JOB, endJobPrinter, KmxEndJobPrinter, 0, closePrinter)                       \
-    X(CLIENT, enumPrinters, KmxEnumPrinters, 3, _)                                 \
-    X(CLIENT, enumSpecificPrinter, KmxEnumSpecificPrinter, 2, _)                   \
-    X(DEVICE, exchangeNpaPrinter, KmxExchangeNpaPrinter, 5, _)                     \
-    X(DEVICE, exchangeBidiPrinter, KmxExchangeBidiPrinter, 5, _)                   \
-    X(CLIENT, getByteArrayPrinter, KmxGetByteArrayPrinter, 5, _)                   \
-    X(CLIENT, getCachePrinter, KmxGetCachePrinter, 4, _)                           \
-    X(CLIENT, getCurrentStatePrinter, KmxGetCurrentStatePrinter, 2, _)             \
-    X(CLIENT, getDiscoveryDefaults, KmxGetDiscoveryDefaults, 4, _)                 \
-    X(CLIENT, getLongPrinter, KmxGetLongPrinter, 3, _)                             \
-    X(CLIENT, getStringPrinter, KmxGetStringPrinter, 5, _)                         \
-    X(OPEN, openPrinter, KmxOpenPrinter, 0, _)                                     \
-    X(DEVICE, registerForAlertsPrinter, KmxRegisterForAlertsPrinter, 2, _)         \
-    X(DEVICE, registerForNotificationsPrinter, KmxRegisterForNotificationsPrinter, 2, _) \
-    X(CLIENT, setByteArrayPrinter, KmxSetByteArrayPrinter, 4, _)                   \
-    X(CLIENT, setDiscoveryDefaults, KmxSetDiscoveryDefaults, 2, _)                 \
-    X(CLIENT_IGNORING_FIRST, setClientInfo, KmxSetClientInfo, 2, _)                \
-    X(CLIENT, setLongPrinter, KmxSetLongPrinter, 3, _)                             \
-    X(CLIENT, setStringPrinter, KmxSetStringPrinter, 4, _)                         \
-    X(JOB, startJobPrinter, KmxStartJobPrinter, 5, closePrinter)                   \
-    X(JOB, startJobPrinterW, KmxStartJobPrinterW, 5, closePrinter)                 \
-    X(CLIENT, enumHids, KmxEnumHids, 3, _)                                         \
-    X(CLIENT, enumSpecificHid, KmxEnumSpecificHid, 2, _)                           \
-    X(CLIENT, getStringHid, KmxGetStringHid, 5, _)                                 \
-    X(CLIENT, getLongHid, KmxGetLongHid, 3, _)                                     \
-    X(OPEN, openHid, KmxOpenHid, 0, _)                                             \
-    X(DEVICE, registerForReportsHid, KmxRegisterForReportsHid, 1, _)               \
-    X(DEVICE, unregisterForReportsHid, KmxUnregisterForReportsHid, 0, _)           \
-    X(DEVICE, registerForNotificationsHid, KmxRegisterForNotificationsHid, 1, _)   \
-    X(DEVICE, unregisterForNotificationsHid, KmxUnregisterForNotificationsHid, 0, _) \
-    X(NO_FUNCTION, closeAllHids, _, 0, _)                                          \
-    X(CLOSE, closeHid, KmxCloseHid, 0, _)                                          \
-    X(CLIENT, deleteHid, KmxDeleteHid, 1, _)                                       \
-    X(CLIENT, getCurrentStateHid, KmxGetCurrentStateHid, 2, _)                     \
-    X(CLIENT, enumWindowsHids, KmxEnumWindowsHids, 3, _)                           \
-    X(CLIENT, enumWindowsScanners, KmxEnumWindowsScanners, 3, _)                   \
-    X(CLIENT, enumWindowsPrinters, KmxEnumWindowsPrinters, 3, _)                   \
-    X(CLOSE, closeScanner, KmxCloseScanner, 0, _)                                  \
-    X(JOB, endJobScanner, KmxEndJobScanner, 0, closeScanner)                       \
-    X(DEVICE, cancelJobScanner, KmxCancelJobScanner, 0, _)                         \
-    X(CLIENT, enumScanners, KmxEnumScanners, 3, _)                                 \
-    X(CLIENT, enumSpecificScanner, KmxEnumSpecificScanner, 2, _)                   \
-    X(DEVICE, exchangeDataScanner, KmxExchangeDataScanner, 5, _)                   \
-    X(CLIENT, getLongScanner, KmxGetLongScanner, 3, _)                             \
-    X(CLIENT, getStringScanner, KmxGetStringScanner, 5, _)                         \
-    X(OPEN, openScanner, KmxOpenScanner, 0, _)                                     \
-    X(JOB, startJobScanner, KmxStartJobScanner, 1, closeScanner)                   \
-    X(DEVICE, registerForAsyncDataScanner, KmxRegisterForAsyncDataScanner, 2, _)   \
-    X(DEVICE, unregisterForAsyncDataScanner, KmxUnregisterForAsyncDataScanner, 0, _) \
-    X(CLIENT, getCurrentStateScanner, KmxGetCurrentStateScanner, 2, _)             \
-    X(NO_FUNCTION, acquireAll, _, 0, _)                                            \
-    X(NO_FUNCTION, releaseAll, _, 0, _)                                            \
-    X(DEVICE, unregisterForAlertsPrinter, KmxUnregisterForAlertsPrinter, 0, _)     \
-    X(DEVICE, unregisterForNotificationsPrinter, KmxUnregisterForNotificationsPrinter, 0, _) \
-    X(CLIENT, validatePortName, KmxValidatePortName, 1, _)                         \
-    X(HAND_DEVICE, writePrinter, KmxWritePrinter, 3, _)                            \
-    X(OPEN, openCardReader, KmxOpenCardReader, 0, _)                               \
-    X(CLOSE, closeCardReader, KmxCloseCardReader, 0, _)                            \
-    X(CLIENT, enumSpecificCardReader, KmxEnumSpecificCardReader, 2, _)             \
-    X(CLIENT, enumCardReaders, KmxEnumCardReaders, 3, _)                           \
-    X(DEVICE, exchangeBidiCardReader, KmxExchangeBidiCardReader, 5, _)             \
-    X(HAND_REGISTER, registerForReportsCardReader, KmxRegisterForReportsCardReader, 1, _) \
-    X(HAND_UNREGISTER, unregisterForReportsCardReader, KmxUnregisterForReportsCardReader, 0, _) \
-    X(DEVICE, registerForNotificationsCardReader, KmxRegisterForNotificationsCardReader, 1, _) \
-    X(DEVICE, unregisterForNotificationsCardReader, KmxUnregisterForNotificationsCardReader, 0, _) \
-    X(DEVICE, registerForAsyncDataCardReader, KmxRegisterForAsyncDataCardReader, 1, _) \
-    X(DEVICE, unregisterForAsyncDataCardReader, KmxUnregisterForAsyncDataCardReader, 0, _) \
-    X(HAND_INSTALL, install, KmxInstall, 0, _)                                     \
-    X(LIBRARY, uninstall, KmxUninstall, 0, _)                                      \
-    X(LIBRARY, resume, KmxResume, 0, _)                                            \
-    X(LIBRARY, suspend, KmxSuspend, 0, _)                                          \
-    X(LIBRARY, addTransport, KmxAddTransport, 1, _)                                \
-    X(LIBRARY, removeTransport, KmxRemoveTransport, 1, _)                          \
-    X(LIBRARY, addMonitor, KmxAddMonitor, 0, _)                                    \
-    X(NO_FUNCTION, checkServer, _, 0, _)                                           \
-    X(HAND_REGISTER, registerForSystemNotifications, KmxRegisterForSystemNotifications, 2, _) \
-    X(HAND_UNREGISTER, unregisterForSystemNotifications, KmxUnregisterForSystemNotifications, 0, _)\
-    X(CLIENT, cancelDiscovery, KmxCancelDiscovery, 2, _)                           \
-    X(CLIENT, setJobStringScanner, KmxSetJobStringScanner, 3, _)                   \
-    X(CLIENT, setJobStringPrinter, KmxSetJobStringPrinter, 3, _)                   \
-    X(CLIENT, getJobStringScanner, KmxGetJobStringScanner, 5, _)                   \
-    X(CLIENT, setStringScanner, KmxSetStringScanner, 4, _)
+#define KMX_CLIENT_OPERATIONS(X)                                                           \
+    X(OUT, DEVICE, cancelJobPrinter, KmxCancelJobPrinter, 0, _)                            \
+    X(OUT, CLIENT, getHostInfo, KmxGetHostInfo, 4, _)                                      \
+    X(OUT, CLIENT, setHostInfo, KmxSetHostInfo, 3, _)                                      \
+    X(OUT, NO_FUNCTION, closeAllPrinters, _, 0, _)                                         \
+    X(IN, CLOSE, closePrinter, KmxClosePrinter, 0, _)                                      \
+    X(OUT, CLIENT, deletePrinter, KmxDeletePrinter, 1, _)                                  \
+    X(IN, CLIENT, discovery, KmxDiscovery, 2, _)                                           \
+    X(OUT, JOB, endJobPrinter, KmxEndJobPrinter, 0, closePrinter)                          \
+    X(OUT, CLIENT, enumPrinters, KmxEnumPrinters, 3, _)                                    \
+    X(IN, CLIENT, enumSpecificPrinter, KmxEnumSpecificPrinter, 2, _)                       \
+    X(IN, DEVICE, exchangeNpaPrinter, KmxExchangeNpaPrinter, 5, _)                         \
+    X(IN, DEVICE, exchangeBidiPrinter, KmxExchangeBidiPrinter, 5, _)                       \
+    X(OUT, CLIENT, getByteArrayPrinter, KmxGetByteArrayPrinter, 5, _)                      \
+    X(IN, CLIENT, getCachePrinter, KmxGetCachePrinter, 4, _)                               \
+    X(OUT, CLIENT, getCurrentStatePrinter, KmxGetCurrentStatePrinter, 2, _)                \
+    X(OUT, CLIENT, getDiscoveryDefaults, KmxGetDiscoveryDefaults, 4, _)                    \
+    X(OUT, CLIENT, getLongPrinter, KmxGetLongPrinter, 3, _)                                \
+    X(IN, CLIENT, getStringPrinter, KmxGetStringPrinter, 5, _)                             \
+    X(IN, OPEN, openPrinter, KmxOpenPrinter, 0, _)                                         \
+    X(OUT, DEVICE, registerForAlertsPrinter, KmxRegisterForAlertsPrinter, 2, _)            \
+    X(OUT, DEVICE, registerForNotificationsPrinter, KmxRegisterForNotificationsPrinter, 2, _) \
+    X(OUT, CLIENT, setByteArrayPrinter, KmxSetByteArrayPrinter, 4, _)                      \
+    X(OUT, CLIENT, setDiscoveryDefaults, KmxSetDiscoveryDefaults, 2, _)                    \
+    X(OUT, CLIENT_IGNORING_FIRST, setClientInfo, KmxSetClientInfo, 2, _)                   \
+    X(OUT, CLIENT, setLongPrinter, KmxSetLongPrinter, 3, _)                                \
+    X(IN, CLIENT, setStringPrinter, KmxSetStringPrinter, 4, _)                             \
+    X(OUT, JOB, startJobPrinter, KmxStartJobPrinter, 5, closePrinter)                      \
+    X(OUT, JOB, startJobPrinterW, KmxStartJobPrinterW, 5, closePrinter)                    \
+    X(IN, CLIENT, enumHids, KmxEnumHids, 3, _)                                             \
+    X(IN, CLIENT, enumSpecificHid, KmxEnumSpecificHid, 2, _)                               \
+    X(OUT, CLIENT, getStringHid, KmxGetStringHid, 5, _)                                    \
+    X(OUT, CLIENT, getLongHid, KmxGetLongHid, 3, _)                                        \
+    X(IN, OPEN, openHid, KmxOpenHid, 0, _)                                                 \
+    X(OUT, DEVICE, registerForReportsHid, KmxRegisterForReportsHid, 1, _)                  \
+    X(OUT, DEVICE, unregisterForReportsHid, KmxUnregisterForReportsHid, 0, _)              \
+    X(OUT, DEVICE, registerForNotificationsHid, KmxRegisterForNotificationsHid, 1, _)      \
+    X(OUT, DEVICE, unregisterForNotificationsHid, KmxUnregisterForNotificationsHid, 0, _)  \
+    X(OUT, NO_FUNCTION, closeAllHids, _, 0, _)                                             \
+    X(IN, CLOSE, closeHid, KmxCloseHid, 0, _)                                              \
+    X(OUT, CLIENT, deleteHid, KmxDeleteHid, 1, _)                                          \
+    X(OUT, CLIENT, getCurrentStateHid, KmxGetCurrentStateHid, 2, _)                        \
+    X(OUT, CLIENT, enumWindowsHids, KmxEnumWindowsHids, 3, _)                              \
+    X(OUT, CLIENT, enumWindowsScanners, KmxEnumWindowsScanners, 3, _)                      \
+    X(OUT, CLIENT, enumWindowsPrinters, KmxEnumWindowsPrinters, 3, _)                      \
+    X(IN, CLOSE, closeScanner, KmxCloseScanner, 0, _)                                      \
+    X(OUT, JOB, endJobScanner, KmxEndJobScanner, 0, closeScanner)                          \
+    X(OUT, DEVICE, cancelJobScanner, KmxCancelJobScanner, 0, _)                            \
+    X(OUT, CLIENT, enumScanners, KmxEnumScanners, 3, _)                                    \
+    X(IN, CLIENT, enumSpecificScanner, KmxEnumSpecificScanner, 2, _)                       \
+    X(IN, DEVICE, exchangeDataScanner, KmxExchangeDataScanner, 5, _)                       \
+    X(OUT, CLIENT, getLongScanner, KmxGetLongScanner, 3, _)                                \
+    X(OUT, CLIENT, getStringScanner, KmxGetStringScanner, 5, _)                            \
+    X(IN, OPEN, openScanner, KmxOpenScanner, 0, _)                                         \
+    X(OUT, JOB, startJobScanner, KmxStartJobScanner, 1, closeScanner)                      \
+    X(OUT, DEVICE, registerForAsyncDataScanner, KmxRegisterForAsyncDataScanner, 2, _)      \
+    X(OUT, DEVICE, unregisterForAsyncDataScanner, KmxUnregisterForAsyncDataScanner, 0, _)  \
+    X(OUT, CLIENT, getCurrentStateScanner, KmxGetCurrentStateScanner, 2, _)                \
+    X(OUT, NO_FUNCTION, acquireAll, _, 0, _)                                               \
+    X(OUT, NO_FUNCTION, releaseAll, _, 0, _)                                               \
+    X(OUT, DEVICE, unregisterForAlertsPrinter, KmxUnregisterForAlertsPrinter, 0, _)        \
+    X(OUT, DEVICE, unregisterForNotificationsPrinter, KmxUnregisterForNotificationsPrinter, 0, _) \
+    X(OUT, CLIENT, validatePortName, KmxValidatePortName, 1, _)                            \
+    X(OUT, HAND_DEVICE, writePrinter, KmxWritePrinter, 3, _)                               \
+    X(OUT, OPEN, openCardReader, KmxOpenCardReader, 0, _)                                  \
+    X(OUT, CLOSE, closeCardReader, KmxCloseCardReader, 0, _)                               \
+    X(OUT, CLIENT, enumSpecificCardReader, KmxEnumSpecificCardReader, 2, _)                \
+    X(OUT, CLIENT, enumCardReaders, KmxEnumCardReaders, 3, _)                              \
+    X(OUT, DEVICE, exchangeBidiCardReader, KmxExchangeBidiCardReader, 5, _)                \
+    X(OUT, HAND_REGISTER, registerForReportsCardReader, KmxRegisterForReportsCardReader, 1, _) \
+    X(OUT, HAND_UNREGISTER, unregisterForReportsCardReader, KmxUnregisterForReportsCardReader, 0, _) \
+    X(OUT, DEVICE, registerForNotificationsCardReader, KmxRegisterForNotificationsCardReader, 1, _) \
+    X(OUT, DEVICE, unregisterForNotificationsCardReader, KmxUnregisterForNotificationsCardReader, 0, _) \
+    X(OUT, DEVICE, registerForAsyncDataCardReader, KmxRegisterForAsyncDataCardReader, 1, _) \
+    X(OUT, DEVICE, unregisterForAsyncDataCardReader, KmxUnregisterForAsyncDataCardReader, 0, _) \
+    X(OUT, HAND_INSTALL, install, KmxInstall, 0, _)                                        \
+    X(OUT, LIBRARY, uninstall, KmxUninstall, 0, _)                                         \
+    X(OUT, LIBRARY, resume, KmxResume, 0, _)                                               \
+    X(OUT, LIBRARY, suspend, KmxSuspend, 0, _)                                             \
+    X(OUT, LIBRARY, addTransport, KmxAddTransport, 1, _)                                   \
+    X(OUT, LIBRARY, removeTransport, KmxRemoveTransport, 1, _)                             \
+    X(OUT, LIBRARY, addMonitor, KmxAddMonitor, 0, _)                                       \
+    X(IN, NO_FUNCTION, checkServer, _, 0, _)                                               \
+    X(OUT, HAND_REGISTER, registerForSystemNotifications, KmxRegisterForSystemNotifications, 2, _) \
+    X(OUT, HAND_UNREGISTER, unregisterForSystemNotifications, KmxUnregisterForSystemNotifications, 0, _) \
+    X(OUT, CLIENT, cancelDiscovery, KmxCancelDiscovery, 2, _)                              \
+    X(OUT, CLIENT, setJobStringScanner, KmxSetJobStringScanner, 3, _)                      \
+    X(OUT, CLIENT, setJobStringPrinter, KmxSetJobStringPrinter, 3, _)                      \
+    X(OUT, CLIENT, getJobStringScanner, KmxGetJobStringScanner, 5, _)                      \
+    X(OUT, CLIENT, setStringScanner, KmxSetStringScanner, 4, _)
 // clang-format on
 
 // Parameter lists by n: KMX_ARGS_n for methods without a device id, KMX_MORE_ARGS_n after a device

@@ -1,11 +1,11 @@
 #include "log/logger.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "foundation/ascii.h"
 #include "foundation/exception.h"
 #include "foundation/module_path.h"
+#include "foundation/number_text.h"
 #include "windows/mutex.h"
 
 namespace kmx {
@@ -25,16 +25,13 @@ std::string padded(std::string name, int width) {
 std::string timeStamp() {
     SYSTEMTIME now;
     ::GetLocalTime(&now);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04u/%02u/%02u-%02u:%02u:%02u.%03u ", now.wYear, now.wMonth,
-                  now.wDay, now.wHour, now.wMinute, now.wSecond, now.wMilliseconds);
-    return text;
+    return decimal(now.wYear, 4) + '/' + decimal(now.wMonth, 2) + '/' + decimal(now.wDay, 2) + '-' +
+           decimal(now.wHour, 2) + ':' + decimal(now.wMinute, 2) + ':' + decimal(now.wSecond, 2) +
+           '.' + decimal(now.wMilliseconds, 3) + ' ';
 }
 
 std::string hexId(const char* label, DWORD id) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%s=%04lx ", label, static_cast<unsigned long>(id));
-    return text;
+    return std::string(label) + '=' + hex(id, 4) + ' ';
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "net/dotted_quad.h"
 
-#include <cstdio>
+#include "foundation/number_text.h"
 
 namespace kmx {
 
@@ -12,10 +12,8 @@ std::uint32_t classfulMask(std::uint32_t address) {
 }
 
 std::string formatDottedQuad(std::uint32_t address) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%u.%u.%u.%u", address >> 24, (address >> 16) & 0xFF,
-                  (address >> 8) & 0xFF, address & 0xFF);
-    return text;
+    return decimal(address >> 24) + '.' + decimal((address >> 16) & 0xFF) + '.' +
+           decimal((address >> 8) & 0xFF) + '.' + decimal(address & 0xFF);
 }
 
 }  // namespace kmx

@@ -16,7 +16,6 @@ namespace kmx {
 
 namespace {
 
-constexpr std::size_t kHostNameCapacity = 256;
 constexpr DWORD kAddressTextCapacity = 1024;
 constexpr std::uint32_t kLoopback = 0x7F000001;
 constexpr DWORD kSoftwareLoopback = 24;
@@ -91,29 +90,6 @@ bool isWalkedAdapter(unsigned long ifType) {
 }
 
 IPConfigurationProxy::~IPConfigurationProxy() = default;
-
-HostLookup lookUpLocalHost() {
-    IpLibrary& lib = ip();
-    HostLookup lookup;
-    char name[kHostNameCapacity] = {};
-    if (lib.gethostname(name, sizeof name) != 0) return lookup;
-    const hostent* answer = lib.gethostbyname(name);
-    if (!answer) return lookup;
-    lookup.name = answer->h_name ? answer->h_name : "";
-    for (char** alias = answer->h_aliases; alias && *alias; ++alias)
-        lookup.aliases.push_back(*alias);
-    lookup.family = answer->h_addrtype;
-    lookup.addressLength = answer->h_length;
-    // Read through the list's own pointers rather than as one run from the first record: the
-    // same answer where the records are contiguous, and safe where they are not.
-    if (answer->h_addrtype != AF_INET || answer->h_length != 4) return lookup;
-    for (char** record = answer->h_addr_list; record && *record; ++record) {
-        in_addr address;
-        std::memcpy(&address, *record, sizeof address);
-        lookup.addresses.push_back(lib.ntohl(address.s_addr));
-    }
-    return lookup;
-}
 
 // ---- the IPv4 queries ----
 

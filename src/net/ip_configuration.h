@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "net/local_host.h"
+
 namespace kmx {
 
 using AddressIndex = std::int16_t;
@@ -24,20 +26,6 @@ using TextList = std::list<std::string>;  // answers are appended at the end
 // Whether the adapter walk lists an adapter of this interface type: every type but the software
 // loopback (24) and tunnels (131), whose addresses are not where this host's devices live.
 bool isWalkedAdapter(unsigned long ifType);
-
-// The answer of the host-name lookup of the local host, copied: the socket library's own copy
-// is per thread and only valid until its next lookup.
-struct HostLookup {
-    std::string name;
-    std::vector<std::string> aliases;
-    int family = 0;
-    int addressLength = 0;
-    std::vector<std::uint32_t> addresses;  // IPv4 only, host order
-};
-
-// `gethostname`, then `gethostbyname` of it; no addresses when either fails or the answer is not
-// IPv4. Lets IpLibrary's set-up failure propagate.
-HostLookup lookUpLocalHost();
 
 // The IPv4 queries are the same on every Windows and answer from a copy of the last host-name
 // lookup; only the queries over address texts and adapters differ between the two

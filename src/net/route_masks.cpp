@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "net/interface_queries.h"
-#include "net/ip_configuration.h"
+#include "net/local_host.h"
 
 namespace kmx {
 

@@ -10,13 +10,22 @@ namespace kmx {
 
 SpoolerBuffer::SpoolerBuffer(DWORD size) : bytes_(new BYTE[size == 0 ? 1 : size]()), size_(size) {}
 
+void ListingSize::saw(DWORD size) noexcept {
+    DWORD known = first_.load();
+    while (size > known && !first_.compare_exchange_weak(known, size)) {
+    }
+}
+
 namespace {
-// Port names are short: 16 KiB holds several hundred of them with their records. A longer list
-// raises the first size of the next listing to what this one needed, so that a spooler with
-// thousands of ports is also asked once per listing; the list seldom shrinks much.
-constexpr DWORD kPortListFirstSize = 16 * 1024;
-std::atomic<DWORD> portListFirstSize{kPortListFirstSize};
+// Port names are short: 16 KiB holds several hundred of them with their records.
+ListingSize portListSize{16 * 1024};
 }  // namespace
+
+ListingSize& localPrinterListSize() {
+    // About a dozen level-2 records with their strings, device modes and descriptors.
+    static ListingSize size{32 * 1024};
+    return size;
+}
 
 SpoolerBuffer querySized(const char* what, const SizedSpoolerCall& call) {
     return querySized(what, 0, call);
@@ -101,14 +110,11 @@ BOOL PrinterCalls<wchar_t>::enumerateLocal(BYTE* buffer, DWORD size, DWORD* need
 PortList enumPorts() {
     PortList ports;
     ports.buffer =
-        querySized("enumPorts() EnumPorts failed", portListFirstSize.load(),
+        querySized("enumPorts() EnumPorts failed", portListSize.first(),
                    [&](BYTE* buffer, DWORD size, DWORD* needed) {
                        return ::EnumPortsA(nullptr, 1, buffer, size, needed, &ports.count);
                    });
-    DWORD known = portListFirstSize.load();
-    while (ports.buffer.size() > known &&
-           !portListFirstSize.compare_exchange_weak(known, ports.buffer.size())) {
-    }
+    portListSize.saw(ports.buffer.size());
     return ports;
 }
 

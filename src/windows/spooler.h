@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <winspool.h>
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -54,6 +55,21 @@ SpoolerBuffer querySized(const char* what, const SizedSpoolerCall& call);
 // one call where the answer fits, the size question's loop where it does not.
 SpoolerBuffer querySized(const char* what, DWORD firstSize, const SizedSpoolerCall& call);
 
+// The size a listing's one call starts at: a buffer that holds a usual list, or the longest list
+// seen before. A longer list raises the first size of the next listing to what it needed, so
+// that a spooler with thousands of entries is also asked once per listing; lists seldom shrink
+// much.
+class ListingSize {
+public:
+    explicit ListingSize(DWORD first) noexcept : first_(first) {}
+    DWORD first() const noexcept { return first_.load(); }
+    void saw(DWORD size) noexcept;
+
+private:
+    std::atomic<DWORD> first_;
+};
+ListingSize& localPrinterListSize();
+
 // Raises Win32Exception `what` with the code of the spooler's last error.
 [[noreturn]] void throwSpoolerFailure(const char* what);
 
@@ -67,7 +83,8 @@ struct RecordList {
 };
 
 // The level-1 records of the local server's ports: one call into a buffer that holds a few
-// hundred ports or the longest list seen before, asked again only for a longer list.
+// hundred ports or the longest list seen before (ListingSize), asked again only for a longer
+// list.
 using PortList = RecordList<PORT_INFO_1A>;
 PortList enumPorts();
 
@@ -106,7 +123,8 @@ struct PrinterCalls<wchar_t> {
 // A printer (or a server or monitor) opened with null data type and device mode and the access
 // given; its level-2 record in its own buffer; the record written back with command 0 (`what`
 // names the call); the level-2 records of the local printers (connections to other computers'
-// printers excluded). Each raises Win32Exception with the spooler's error.
+// printers excluded), listed in one call where they fit the longest list seen before
+// (localPrinterListSize). Each raises Win32Exception with the spooler's error.
 template <class Char>
 UniquePrinter openPrinterOf(const std::basic_string<Char>& name, ACCESS_MASK access) {
     typename PrinterCalls<Char>::Defaults defaults = {nullptr, nullptr, access};
@@ -116,9 +134,10 @@ UniquePrinter openPrinterOf(const std::basic_string<Char>& name, ACCESS_MASK acc
         throwSpoolerFailure("openPrinter() OpenPrinter failed");
     return printer;
 }
+// `firstSize`: the record's size where the caller knows it already (0: asked first).
 template <class Char>
-SpoolerBuffer getPrinter2Of(HANDLE printer) {
-    return querySized("getPrinter2() GetPrinter failed",
+SpoolerBuffer getPrinter2Of(HANDLE printer, DWORD firstSize = 0) {
+    return querySized("getPrinter2() GetPrinter failed", firstSize,
                       [&](BYTE* buffer, DWORD size, DWORD* needed) {
                           return PrinterCalls<Char>::get(printer, buffer, size, needed);
                       });
@@ -131,11 +150,12 @@ void setPrinter2Of(HANDLE printer, typename PrinterCalls<Char>::Info& record, co
 template <class Char>
 RecordList<typename PrinterCalls<Char>::Info> localPrintersOf() {
     RecordList<typename PrinterCalls<Char>::Info> printers;
-    printers.buffer = querySized("localPrinters() EnumPrinters failed",
-                                 [&](BYTE* buffer, DWORD size, DWORD* needed) {
-                                     return PrinterCalls<Char>::enumerateLocal(buffer, size, needed,
-                                                                               &printers.count);
-                                 });
+    printers.buffer = querySized(
+        "localPrinters() EnumPrinters failed", localPrinterListSize().first(),
+        [&](BYTE* buffer, DWORD size, DWORD* needed) {
+            return PrinterCalls<Char>::enumerateLocal(buffer, size, needed, &printers.count);
+        });
+    localPrinterListSize().saw(printers.buffer.size());
     return printers;
 }
 

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <algorithm>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,11 +21,11 @@ const char kScenario[] = R"({"devices": [
   {"kind": "scanner", "port": "P1"},
   {"kind": "hid", "port": "P1"}
 ]})";
-constexpr int kPrinter1 = 1, kPrinter2 = 2, kScanner = 3;
+constexpr int kPrinter1 = 1, kPrinter2 = 2, kScanner = 3, kHid = 4;
 
 std::string simulator(const char* variant = nullptr) {
-    return kmxtest::binDir() + (variant ? std::string("kmxsim-") + variant + ".dll"
-                                        : kmxtest::clientLibraryName());
+    return kmxtest::binDir() +
+           (variant ? std::string("kmxsim-") + variant + ".dll" : kmxtest::clientLibraryName());
 }
 
 using Lines = std::vector<std::string>;
@@ -64,9 +62,13 @@ TEST(KmxClientTest, OpensAreCountedAndTheLastCloseUnloads) {
 TEST(KmxClientTest, HandleCallsNeedAnOpenDevice) {
     SimulatedDevices sim(kScenario);
     KmxClient client(simulator(), "", 0);
+    unsigned char reply[16];
+    unsigned length = 0;
     EXPECT_EQ(1, client.closePrinter(kPrinter1));
-    EXPECT_EQ(1, client.cancelJobPrinter(kPrinter1));
-    EXPECT_EQ(1, client.startJobPrinter(kPrinter1, 0, 0, 0, 0, 0));
+    EXPECT_EQ(1, client.closeScanner(kScanner));
+    EXPECT_EQ(1, client.exchangeNpaPrinter(kPrinter1, "x", 1, reply, sizeof reply, &length));
+    EXPECT_EQ(1, client.exchangeBidiPrinter(kPrinter1, "x", 1, reply, sizeof reply, &length));
+    EXPECT_EQ(1, client.exchangeDataScanner(kScanner, "x", 1, reply, sizeof reply, &length));
     EXPECT_TRUE(sim.journal().empty());  // nothing loaded, nothing released
 }
 
@@ -97,21 +99,6 @@ TEST(KmxClientTest, MissingFunctionsAnswer127AndReleaseWhatTheyTook) {
     EXPECT_EQ(sim.count("load"), sim.count("unload"));
 }
 
-TEST(KmxClientTest, JobCallsCloseWithTheirOwnKindWhenTheFunctionIsMissing) {
-    SimulatedDevices sim(kScenario);
-    KmxClient client(simulator("without-device-io"), "", 0);
-    ASSERT_EQ(0, client.openPrinter(kPrinter1));
-    ASSERT_EQ(0, client.openScanner(kScanner));
-    sim.clearJournal();
-    EXPECT_EQ(127, client.startJobPrinter(kPrinter1, 0, 0, 0, 0, 0));
-    EXPECT_EQ(127, client.startJobScanner(kScanner, 0));
-    EXPECT_EQ(0u, client.openDeviceCount());
-    EXPECT_FALSE(client.isLoaded());
-    EXPECT_EQ((Lines{"KmxClosePrinter(1, 1) -> 0", "KmxCloseScanner(1, 3) -> 0",
-                     "KmxUninitialize() -> 0", "unload"}),
-              sim.journal());
-}
-
 TEST(KmxClientTest, LibraryThatCannotStartAnswers126Everywhere) {
     const struct {
         const char* variant;
@@ -128,8 +115,8 @@ TEST(KmxClientTest, LibraryThatCannotStartAnswers126Everywhere) {
         int device = 0;
         EXPECT_EQ(126, client.enumSpecificPrinter("P1", &device));
         EXPECT_EQ(126, client.openPrinter(kPrinter1));
-        EXPECT_EQ(126, client.resume());
-        EXPECT_EQ(126, client.closeAllPrinters());
+        EXPECT_EQ(126, client.discovery("ALL_TRANSPORT", ""));
+        EXPECT_EQ(126, client.openHid(kHid));
         EXPECT_FALSE(client.isLoaded());
         EXPECT_EQ(0u, client.getLibraryRefs());
         EXPECT_EQ(sim.count("load"), sim.count("unload"));
@@ -143,7 +130,7 @@ TEST(KmxClientTest, MissingClientIdFunctionReleasesTheLibrary) {
     SimulatedDevices sim(kScenario);
     KmxClient client(simulator("without-client-id"), "", 0);
     EXPECT_EQ(127, client.openPrinter(kPrinter1));
-    EXPECT_EQ(127, client.acquireAll());
+    EXPECT_EQ(127, client.discovery("ALL_TRANSPORT", ""));
     EXPECT_FALSE(client.isLoaded());
     EXPECT_EQ(0u, client.getClientIdRefs());
 }
@@ -159,108 +146,6 @@ TEST(KmxClientTest, KeepLoadedLeavesUnloadingToTheDestructor) {
     }
     EXPECT_EQ(1, sim.count("KmxUninitialize"));
     EXPECT_EQ(1, sim.count("unload"));
-}
-
-TEST(KmxClientTest, CloseAllClosesEveryOpenAndReleasesEverything) {
-    SimulatedDevices sim(kScenario);
-    KmxClient client(simulator(), "", 0);
-    ASSERT_EQ(0, client.openPrinter(kPrinter1));
-    ASSERT_EQ(0, client.openPrinter(kPrinter1));
-    ASSERT_EQ(0, client.openPrinter(kPrinter2));
-    EXPECT_EQ(0, client.closeAllPrinters());
-    EXPECT_EQ(3, sim.count("KmxClosePrinter"));
-    EXPECT_EQ(0u, client.openDeviceCount());
-    EXPECT_FALSE(client.isLoaded());
-    EXPECT_EQ(0, client.closeAllPrinters());  // nothing open: 0
-}
-
-TEST(KmxClientTest, RegistrationsHoldTheirReferencesUntilUnregistered) {
-    SimulatedDevices sim(kScenario);
-    KmxClient client(simulator(), "", 0);
-    EXPECT_EQ(0, client.registerForSystemNotifications(7, 8));
-    EXPECT_TRUE(client.isLoaded());
-    EXPECT_EQ(1u, client.getClientIdRefs());
-    EXPECT_EQ(0, client.unregisterForSystemNotifications());
-    EXPECT_FALSE(client.isLoaded());
-    EXPECT_EQ(0, client.acquireAll());
-    EXPECT_EQ(1u, client.getLibraryRefs());
-    EXPECT_EQ(0, client.releaseAll());
-    EXPECT_FALSE(client.isLoaded());
-}
-
-// Every generated operation reaches its own library function with exactly its arguments. The
-// functions with device semantics in the simulator read their pointer arguments; they are
-// covered by the tests above and by the exports' tests.
-TEST(KmxClientTest, EveryTableRowCallsItsFunctionWithItsArguments) {
-    SimulatedDevices sim(kScenario);
-    KmxClient client(simulator(), "", 0);
-    ASSERT_EQ(0, client.openPrinter(kPrinter1));
-    const std::set<std::string> semantic = {"KmxEnumSpecificPrinter",
-                                            "KmxEnumSpecificScanner",
-                                            "KmxEnumSpecificHid",
-                                            "KmxDiscovery",
-                                            "KmxExchangeBidiPrinter",
-                                            "KmxExchangeNpaPrinter",
-                                            "KmxExchangeDataScanner",
-                                            "KmxGetCachePrinter",
-                                            "KmxGetStringPrinter",
-                                            "KmxSetStringPrinter",
-                                            "KmxEnumHids",
-                                            "KmxInstall"};
-    std::vector<std::string> expected;
-#define CALL_CLIENT(m, f, n)   \
-    client.m(KMXT_VALUES_##n); \
-    expected.push_back(#f "(1" KMXT_TEXT_##n ") -> 0");
-#define CALL_CLIENT_IGNORING_FIRST(m, f, n) \
-    client.m(99 KMXT_MORE_VALUES_##n);      \
-    expected.push_back(#f "(1" KMXT_TEXT_##n ") -> 0");
-#define CALL_LIBRARY(m, f, n)  \
-    client.m(KMXT_VALUES_##n); \
-    expected.push_back(#f "(" KMXT_LTEXT_##n ") -> 0");
-#define CALL_DEVICE(m, f, n)                  \
-    client.m(kPrinter1 KMXT_MORE_VALUES_##n); \
-    expected.push_back(#f "(1, 1" KMXT_TEXT_##n ") -> 0");
-#define CALL_JOB CALL_DEVICE
-#define CALL_HAND_DEVICE CALL_DEVICE
-#define CALL_HAND_REGISTER(m, f, n)
-#define CALL_HAND_UNREGISTER(m, f, n)
-#define CALL_OPEN(m, f, n)
-#define CALL_CLOSE(m, f, n)
-#define CALL_HAND_INSTALL(m, f, n)
-#define CALL_NO_FUNCTION(m, f, n)
-#define KMXT_VALUES_0
-#define KMXT_VALUES_1 11
-#define KMXT_VALUES_2 11, 12
-#define KMXT_VALUES_3 11, 12, 13
-#define KMXT_VALUES_4 11, 12, 13, 14
-#define KMXT_VALUES_5 11, 12, 13, 14, 15
-#define KMXT_MORE_VALUES_0
-#define KMXT_MORE_VALUES_1 , 11
-#define KMXT_MORE_VALUES_2 , 11, 12
-#define KMXT_MORE_VALUES_3 , 11, 12, 13
-#define KMXT_MORE_VALUES_4 , 11, 12, 13, 14
-#define KMXT_MORE_VALUES_5 , 11, 12, 13, 14, 15
-#define KMXT_TEXT_0 ""
-#define KMXT_TEXT_1 ", 11"
-#define KMXT_TEXT_2 ", 11, 12"
-#define KMXT_TEXT_3 ", 11, 12, 13"
-#define KMXT_TEXT_4 ", 11, 12, 13, 14"
-#define KMXT_TEXT_5 ", 11, 12, 13, 14, 15"
-#define KMXT_LTEXT_0 ""
-#define KMXT_LTEXT_1 "11"
-#define CALL_ROW(kind, method, function, n, closer) \
-    if (!semantic.count(#function)) {               \
-        CALL_##kind(method, function, n)            \
-    }
-    sim.clearJournal();
-    KMX_CLIENT_OPERATIONS(CALL_ROW)
-    Lines journal = sim.journal();
-    // Plain calls take the client id and give it back around each call: drop those lines.
-    journal.erase(
-        std::remove_if(journal.begin(), journal.end(),
-                       [](const std::string& l) { return l.rfind("KmxGetClientId", 0) == 0; }),
-        journal.end());
-    EXPECT_EQ(expected, journal);
 }
 
 TEST(KmxClientTest, ReferenceCountsHoldUnderManyThreads) {

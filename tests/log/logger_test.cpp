@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
 #include <fstream>
 #include <iomanip>
 #include <regex>
@@ -199,25 +200,34 @@ TEST_F(LoggerTest, ThreadsOfOneProcessLogWholeLines) {
 TEST_F(LoggerTest, ThreadsThatStayAliveLeaveTheMutexFree) {
     BasicLogger shared(path.c_str(), 25);
     ASSERT_TRUE(shared.hasLock());
+    constexpr int kThreads = 8, kLinesEach = 300;
+    kmx::Event allLogged(true, false, "", false);
     kmx::Event finish(true, false, "", false);
+    std::atomic<int> stillLogging{kThreads};
     std::vector<std::thread> threads;
-    for (int t = 0; t < 8; ++t)
+    for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([&, t] {
             LoggerComponent source("thread" + std::to_string(t));
-            for (int i = 0; i < 300; ++i) shared.log(source, 1, "line " + std::to_string(i));
+            for (int i = 0; i < kLinesEach; ++i) shared.log(source, 1, "line " + std::to_string(i));
+            // log() returns once its line is written and the mutex given back.
+            if (--stillLogging == 0) allLogged.set();
             finish.wait(INFINITE);
         });
-    // Every thread is done logging once the file holds all lines; then the mutex must be free.
-    for (int waited = 0; wholeLines(path).size() < 2400u && waited < 600; ++waited) ::Sleep(50);
+    // The file is read only once every thread has written its lines: all of them are still alive,
+    // and the mutex must be free.
+    const bool logged = allLogged.wait(60000);
+    EXPECT_TRUE(logged) << stillLogging.load() << " threads still logging after 60 s";
     const std::string name = "QVLOG_" + path.substr(path.rfind('\\') + 1);
     kmx::UniqueHandle other(::OpenMutexA(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, name.c_str()));
-    ASSERT_TRUE(other) << ::GetLastError();
-    const DWORD waitResult = ::WaitForSingleObject(other.get(), 10000);
-    EXPECT_EQ(WAIT_OBJECT_0, waitResult) << "a live thread still holds the log mutex";
-    if (waitResult == WAIT_OBJECT_0) ::ReleaseMutex(other.get());
+    EXPECT_TRUE(other) << ::GetLastError();  // no early return: the threads must be joined
+    if (other) {
+        const DWORD waitResult = ::WaitForSingleObject(other.get(), 10000);
+        EXPECT_EQ(WAIT_OBJECT_0, waitResult) << "a live thread still holds the log mutex";
+        if (waitResult == WAIT_OBJECT_0) ::ReleaseMutex(other.get());
+    }
     finish.set();
     for (auto& thread : threads) thread.join();
-    EXPECT_EQ(2400u, wholeLines(path).size());
+    EXPECT_EQ(static_cast<std::size_t>(kThreads * kLinesEach), wholeLines(path).size());
 }
 
 // Past 2 GiB a 32-bit file position no longer reaches the end: lines must still be appended

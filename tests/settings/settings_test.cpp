@@ -50,6 +50,16 @@ TEST_F(SettingsTest, ReadyOnceTheLocalStoreExists) {
     EXPECT_TRUE(keyExists(kLocal));
 }
 
+// Reached by no export: the store answers for whichever module it is asked about.
+TEST_F(SettingsTest, LaserFamilyOfAModule) {
+    Settings settings(productModule());
+    kmxtest::ModuleCopy laser("NVUP.DLL");
+    kmxtest::ModuleCopy other("tbx_setup.dll");
+    EXPECT_TRUE(settings.isLaserFamily(laser.get()));
+    EXPECT_FALSE(settings.isLaserFamily(other.get()));
+    EXPECT_FALSE(settings.isLaserFamily(productModule()));
+}
+
 TEST_F(SettingsTest, InboxFlag) {
     Settings settings(productModule());
     EXPECT_FALSE(settings.isInbox());

@@ -1,10 +1,10 @@
 #include "integration/firewall/application_rule.h"
 
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "foundation/number_text.h"
 #include "integration/firewall/firewall_classes.h"
 #include "integration/firewall/firewall_profile.h"
 #include "log/logger.h"
@@ -18,9 +18,7 @@ namespace {
 using RuleList = std::vector<ComPtr<INetFwRule>>;
 
 std::string hresultText(HRESULT hr) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(hr));
-    return text;
+    return "0x" + hex(static_cast<unsigned long>(hr), 8);
 }
 
 // A refused property that only restates what the rule already is: the rule stays as wanted, and

@@ -1,5 +1,6 @@
 #include "integration/ports/port_switch.h"
 
+#include <string>
 #include <vector>
 
 #include "contract/tagged.h"
@@ -59,13 +60,41 @@ std::string recordText<char>(const std::wstring& text) {
     return ansiFromWide(text);
 }
 
+// A printer on the old port: its own name, and the bytes its level-2 record took in the
+// enumeration, which its own read starts at.
+template <class Char>
+struct PrinterOnPort {
+    std::basic_string<Char> name;
+    DWORD recordSize;
+};
+
+// The bytes of one level-2 record and what it points to, as the enumeration gave them, with room
+// for the alignment of each part: its own read fits in one call unless the printer grew since.
+template <class Char>
+DWORD recordSizeOf(const typename PrinterCalls<Char>::Info& record) {
+    constexpr DWORD kAlignment = 8;
+    DWORD bytes = sizeof record;
+    for (const Char* text :
+         {record.pServerName, record.pPrinterName, record.pShareName, record.pPortName,
+          record.pDriverName, record.pComment, record.pLocation, record.pSepFile,
+          record.pPrintProcessor, record.pDatatype, record.pParameters})
+        if (text)
+            bytes += static_cast<DWORD>((std::char_traits<Char>::length(text) + 1) * sizeof(Char)) +
+                     kAlignment;
+    if (record.pDevMode)
+        bytes += record.pDevMode->dmSize + record.pDevMode->dmDriverExtra + kAlignment;
+    if (record.pSecurityDescriptor)
+        bytes += ::GetSecurityDescriptorLength(record.pSecurityDescriptor) + kAlignment;
+    return bytes;
+}
+
 // The local printers printing to `port`, by their own names, in the spooler's order.
 template <class Char>
-std::vector<std::basic_string<Char>> printersOn(const std::wstring& port) {
-    std::vector<std::basic_string<Char>> names;
+std::vector<PrinterOnPort<Char>> printersOn(const std::wstring& port) {
+    std::vector<PrinterOnPort<Char>> names;
     for (const auto& printer : localPrintersOf<Char>())
         if (printer.pPrinterName && printsTo(wideOf(printer.pPortName).c_str(), port))
-            names.emplace_back(printer.pPrinterName);
+            names.push_back({printer.pPrinterName, recordSizeOf<Char>(printer)});
     return names;
 }
 
@@ -74,11 +103,11 @@ std::vector<std::basic_string<Char>> printersOn(const std::wstring& port) {
 // security descriptor: every other field stays exactly as it was, and the printer's owner and
 // access list are not the installer's to rewrite.
 template <class Char>
-bool movePrinter(const std::basic_string<Char>& name, const std::wstring& oldPort,
+bool movePrinter(const PrinterOnPort<Char>& found, const std::wstring& oldPort,
                  const std::wstring& newPort) {
     try {
-        UniquePrinter printer = openPrinterOf<Char>(name, PRINTER_ALL_ACCESS);
-        SpoolerBuffer record = getPrinter2Of<Char>(printer.get());
+        UniquePrinter printer = openPrinterOf<Char>(found.name, PRINTER_ALL_ACCESS);
+        SpoolerBuffer record = getPrinter2Of<Char>(printer.get(), found.recordSize);
         auto* info = record.as<typename PrinterCalls<Char>::Info>();
         std::basic_string<Char> ports =
             recordText<Char>(switchedPortList(wideOf(info->pPortName), oldPort, newPort));
@@ -95,11 +124,11 @@ bool movePrinter(const std::basic_string<Char>& name, const std::wstring& oldPor
 // The switch itself, through the spooler calls of one form: 1168, 31 or 0.
 template <class Char>
 int movePrinters(const std::wstring& oldPort, const std::wstring& newPort) {
-    const std::vector<std::basic_string<Char>> printers = printersOn<Char>(oldPort);
+    const std::vector<PrinterOnPort<Char>> printers = printersOn<Char>(oldPort);
     if (printers.empty()) return ERROR_NOT_FOUND;
     bool moved = false;
-    for (const auto& name : printers)
-        if (movePrinter<Char>(name, oldPort, newPort)) moved = true;
+    for (const auto& found : printers)
+        if (movePrinter<Char>(found, oldPort, newPort)) moved = true;
     return moved ? ERROR_SUCCESS : ERROR_GEN_FAILURE;
 }
 
