@@ -49,6 +49,8 @@
   !error "Kmx.nsh needs NSIS 3.0 or later"
 !endif
 
+!include LogicLib.nsh
+
 ; The kit's plugin, found from this file's folder (in the kit, or beside NSIS's own Plugins).
 !addplugindir /x86-unicode "${__FILEDIR__}\..\Plugins\x86-unicode"
 !addplugindir /x86-ansi "${__FILEDIR__}\..\Plugins\x86-ansi"
