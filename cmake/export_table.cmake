@@ -13,3 +13,28 @@ function(kmx_export_rows var)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${table})
   set(${var} "${out}" PARENT_SCOPE)
 endfunction()
+
+# kmx_host_entries(DEF_VAR ENTRIES_VAR DEF_ROW ENTRY): for a host that calls Initialize and
+# Uninitialize itself (the MSI bridge, the NSIS plugin), one .def row and one entry line for every
+# other export, made from the templates DEF_ROW and ENTRY, in which <NAME> and <SHAPE> stand for
+# the export's name and shape; each line ends in a newline.
+function(kmx_host_entries def_var entries_var def_row entry)
+  kmx_export_rows(rows)
+  set(defs "")
+  set(entries "")
+  foreach(row IN LISTS rows)
+    string(REPLACE "," ";" fields "${row}")
+    list(GET fields 1 name)
+    list(GET fields 2 shape)
+    if(name STREQUAL "Initialize" OR name STREQUAL "Uninitialize")
+      continue()
+    endif()
+    string(REPLACE "<NAME>" "${name}" def_line "${def_row}")
+    string(REPLACE "<NAME>" "${name}" entry_line "${entry}")
+    string(REPLACE "<SHAPE>" "${shape}" entry_line "${entry_line}")
+    string(APPEND defs "${def_line}\n")
+    string(APPEND entries "${entry_line}\n")
+  endforeach()
+  set(${def_var} "${defs}" PARENT_SCOPE)
+  set(${entries_var} "${entries}" PARENT_SCOPE)
+endfunction()

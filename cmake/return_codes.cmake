@@ -1,6 +1,7 @@
-# kmx_nsis_codes(OUT): writes the NSIS include of the code names and texts, OUT, from the rows of
-# the table of codes (src/contract/return_codes.inc): every code the NSIS kit can answer (the
-# exports' and the kit's own load failures), as a !define and as a line of _KmxCodeMeaning. The
+# kmx_nsis_codes(OUT): writes the NSIS include of the code names, OUT, from the rows of the table
+# of codes (src/contract/return_codes.inc): every code the NSIS kit can answer (the exports' and
+# the kit's own load failures), as a !define (their texts come from the plugin, which carries the
+# same table). The
 # table's C++ reader is the compiler; this is its only other reader, and it refuses a table it
 # cannot read whole (a row over two lines, a meaning with a character NSIS would read).
 function(kmx_nsis_codes out)
@@ -20,8 +21,6 @@ function(kmx_nsis_codes out)
       "without \" $ ` | \\ [ ] { }")
   endif()
   set(defines "")
-  set(texts "")
-  set(keyword "\${If}")
   foreach(row IN LISTS rows)
     string(REGEX REPLACE "${row_pattern}" "\\1" who "${row}")
     if(who STREQUAL "Bridge")
@@ -29,14 +28,9 @@ function(kmx_nsis_codes out)
     endif()
     string(REGEX REPLACE "${row_pattern}" "\\2" number "${row}")
     string(REGEX REPLACE "${row_pattern}" "\\4" name "${row}")
-    string(REGEX REPLACE "${row_pattern}" "\\5" meaning "${row}")
-    string(REPLACE "@KMX_SEMICOLON@" ";" meaning "${meaning}")
     string(APPEND defines "!define ${name} ${number}\n")
-    string(APPEND texts "  ${keyword} $0 = ${number}\n    StrCpy $1 \"${name}: ${meaning}\"\n")
-    set(keyword "\${ElseIf}")
   endforeach()
   set(KMX_CODE_DEFINES "${defines}")
-  set(KMX_CODE_TEXTS "${texts}")
   configure_file(${PROJECT_SOURCE_DIR}/nsis/KmxCodes.nsh.in ${out} @ONLY)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${table})
 endfunction()

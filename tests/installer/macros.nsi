@@ -1,17 +1,20 @@
-; Every macro of nsis/Kmx.nsh against the real library, the simulated client library and the test
-; doubles that run_kit_test.sh registers: codes, outputs, the second call after 122 (the first
-; buffer is KMX_BUFFER_SIZE bytes, set small by the script), 1359 before Initialize and after
-; Uninitialize, and the caller's registers kept. Each step writes "step N: value" to ${RESULT};
-; the exit status is 0 when every answer was right, otherwise the number of the first wrong step.
-; What only the registry, the spooler or a double's record can show, the script checks afterwards.
-Unicode false
+; Every macro of the kit's Kmx.nsh, and so every function of the plugin, against the real library,
+; the simulated client library and the test doubles that run_kit_test.sh registers: codes,
+; outputs, the library that cannot be written (a negative code and the error flag) and then can,
+; the error flag an author set left as it was, and the caller's registers kept. Built as a Unicode
+; installer, and with -DANSI as an ANSI one: both must answer alike. Each step writes
+; "step N: value" to ${RESULT}; the exit status is 0 when every answer was right, otherwise the
+; number of the first wrong step. What only the registry, the spooler or a double's record can
+; show, the script checks afterwards. LIBRARY is the library's file name in $PLUGINSDIR.
+!ifdef ANSI
+  Unicode false
+!endif
 Name "kmx include test"
 OutFile "${OUT}"
 RequestExecutionLevel user
 SilentInstall silent
 
-!define KMX_LIBRARY_FILE "${DLL}"
-!define KMX_CLIENT_FILE "${CLIENT}"
+!include "LogicLib.nsh"
 !include "${KIT}\Kmx.nsh"
 
 Var result
@@ -60,13 +63,19 @@ Var text
     StrCpy ${VAR} 1
 !macroend
 
+; Writes "code N: <KmxCodeText N>" to the result.
+!macro CodeText number var
+  !insertmacro KmxCodeText ${number} ${var}
+  FileWrite $result `code ${number}: ${var}$\r$\n`
+!macroend
+
 !macro ExpectRegisters step
   StrCpy $text "$0 $1 $2 $3 $4 $5 $6 $7 $8 $9 $R0 $R1 $R2 $R3 $R4 $R5 $R6 $R7 $R8 $R9"
   !insertmacro Expect ${step} "m0 m1 m2 m3 m4 m5 m6 m7 m8 m9 mR0 mR1 mR2 mR3 mR4 mR5 mR6 mR7 mR8 mR9" $text
 !macroend
 
 Section
-  !insertmacro KmxExtractLibraries
+  !insertmacro KmxClientLibrary "${CLIENT}"
   FileOpen $result "${RESULT}" w
   ; The network provider double lies in the system folder, where the library takes mpr.dll from;
   ; loaded here by that path first, to show that this installer gets the double there.
@@ -75,17 +84,23 @@ Section
     !insertmacro Expect 1 "mpr double loaded" "mpr double not loaded"
   ${EndIf}
 
-  ; Before Initialize.
-  !insertmacro VerifyPrinterConnectedKmx "USB001" $code
-  !insertmacro Expect 10 1359 $code
+  ; The library cannot be written where the plugin puts it (a folder of its name is there): a
+  ; negative code, the error flag, no output, nothing loaded. Once it can, the next call loads it.
+  CreateDirectory "$PLUGINSDIR\${LIBRARY}"
+  ClearErrors
   !insertmacro GetINAInfoKmx "NET_192.0.2.10" $code $out
-  !insertmacro Expect 11 1359 $code
-  !insertmacro Expect 12 "" $out
+  !insertmacro ErrorFlag $text
+  !insertmacro Expect 10 "-5 1 " "$code $text $out"
+  !insertmacro CodeText -5 $out
+  RMDir "$PLUGINSDIR\${LIBRARY}"
 
-  ; The registers survive a call with output, a value passed in a register, and Initialize.
+  ; The registers survive the first call (which loads the library) and a call with output, a
+  ; value passed in a register; the error flag the author set stays set.
   !insertmacro MarkRegisters
-  !insertmacro Initialize $code
-  !insertmacro Expect 20 0 $code
+  SetErrors
+  !insertmacro VerifyPrinterConnectedKmx "USB001" $code
+  !insertmacro ErrorFlag $text
+  !insertmacro Expect 20 "0 1" "$code $text"
   !insertmacro ExpectRegisters 21
   StrCpy $R5 "NET_192.0.2.10"
   !insertmacro GetINAInfoKmx $R5 $code $out
@@ -218,47 +233,42 @@ Section
   !insertmacro SwitchAllPrintObjectPortsKmx "" "KITMON_1" "" "" $code
   !insertmacro Expect 104 87 $code
 
-  ; Uninitialize unloads the library; a call afterwards loads it again, uninitialised.
-  !insertmacro Uninitialize $code
-  !insertmacro Expect 110 0 $code
-  System::Call "kernel32::GetModuleHandleA(m '$PLUGINSDIR\nvkminst.dll') p .r0"
-  !insertmacro Expect 111 0 $0
-  !insertmacro GetScannerHostInfoKmx $code $out
-  !insertmacro Expect 112 1359 $code
-  !insertmacro Expect 113 "" $out
-  !insertmacro Uninitialize $code
-  ; The library itself not there, or without the export: a negative code and the error flag, never
-  ; 0 or "error"; Uninitialize without a loaded library has nothing to end. An export's own answer,
-  ; the client library's 126 included, clears the flag.
-  Rename "$PLUGINSDIR\nvkminst.dll" "$PLUGINSDIR\moved.dll"
-  SetErrors
-  !insertmacro Uninitialize $code
-  !insertmacro ErrorFlag $text
-  !insertmacro Expect 130 "0 0" "$code $text"
-  !insertmacro Initialize $code
-  !insertmacro ErrorFlag $text
-  !insertmacro Expect 131 "${KMX_LIBRARY_NOT_FOUND} 1" "$code $text"
-  !insertmacro GetINAInfoKmx "NET_192.0.2.10" $code $out
-  !insertmacro ErrorFlag $text
-  !insertmacro Expect 132 "-126 1 " "$code $text $out"
-  Rename "$PLUGINSDIR\moved.dll" "$PLUGINSDIR\nvkminst.dll"
-  !insertmacro _KmxCallNone KmxNoSuchExport 0
-  Pop $code
-  !insertmacro ErrorFlag $text
-  !insertmacro Expect 133 "${KMX_LIBRARY_EXPORT_MISSING} 1" "$code $text"
-  !insertmacro Initialize $code
-  Rename "$PLUGINSDIR\nvkmdvcm.dll" "$PLUGINSDIR\moved.dll"
+  ; The library was written under its own name beside the plugin and is loaded from there.
+  System::Call "kernel32::GetModuleHandle(t '$PLUGINSDIR\${LIBRARY}') p .r0"
+  ${If} $0 = 0
+    !insertmacro Expect 110 "loaded from $PLUGINSDIR\${LIBRARY}" "not loaded from there"
+  ${EndIf}
+  ; The client library missing is the export's own answer: the error flag stays as the author
+  ; left it, set or clear.
+  Rename "$PLUGINSDIR\${CLIENT_NAME}" "$PLUGINSDIR\moved.dll"
   SetErrors
   !insertmacro VerifyPrinterConnectedKmx "NET_192.0.2.10" $code
   !insertmacro ErrorFlag $text
-  !insertmacro Expect 134 "${KMX_ERROR_CLIENT_LIBRARY_MISSING} 0" "$code $text"
-  Rename "$PLUGINSDIR\moved.dll" "$PLUGINSDIR\nvkmdvcm.dll"
-  !insertmacro Uninitialize $code
+  !insertmacro Expect 134 "${KMX_ERROR_CLIENT_LIBRARY_MISSING} 1" "$code $text"
+  ClearErrors
+  !insertmacro VerifyPrinterConnectedKmx "NET_192.0.2.10" $code
   !insertmacro ErrorFlag $text
-  !insertmacro Expect 135 "0 0" "$code $text"
+  !insertmacro Expect 135 "${KMX_ERROR_CLIENT_LIBRARY_MISSING} 0" "$code $text"
+  Rename "$PLUGINSDIR\moved.dll" "$PLUGINSDIR\${CLIENT_NAME}"
+  ; A parameter text that fills a whole NSIS string may have been cut: refused, nothing done.
+  StrCpy $text "<RemoteSubnets>"
+  IntOp $R1 ${NSIS_MAX_STRLEN} - 12
+  ${Do}
+    StrCpy $text "$text10.99.0.0;"
+    StrLen $R0 $text
+  ${LoopUntil} $R0 > $R1
+  StrCpy $text "$text10.99.0.0;</RemoteSubnets>"   ; cut by NSIS to NSIS_MAX_STRLEN - 1
+  Kmx::RegisterRemoteSubnetsKmx $text
+  Pop $code
+  !insertmacro Expect 136 ${KMX_ERROR_INVALID_PARAMETER} $code
+  ; A plugin function with nothing on the stack gets no parameters: the library's answer to none.
+  Kmx::SharePrinter
+  Pop $code
+  !insertmacro Expect 137 ${KMX_ERROR_INVALID_PARAMETER} $code
 
-  ; Codes as text: named ones with their name, others with Windows' text; the registers and the
-  ; error flag as they were.
+  ; Codes as text: named ones with their number and name, others with Windows' text in the
+  ; installer's own width; the registers and the error flag as they were. A text that is not a
+  ; number is refused with the error flag, never read as 0.
   !insertmacro MarkRegisters
   SetErrors
   ; (Every named code's whole text: the kit test's installer of the table of codes.)
@@ -269,22 +279,31 @@ Section
   !insertmacro ExpectRegisters 141
   StrCpy $1 50
   !insertmacro KmxCodeText $1 $1
-  StrCpy $1 $1 27
-  !insertmacro Expect 142 "50 KMX_ERROR_NOT_SUPPORTED:" $1
-  ; Windows' own text for 2, as FormatMessage gives it, without its line break.
-  System::Call "kernel32::FormatMessageA(i 0x1200, p 0, i 2, i 0, t .r0, i ${NSIS_MAX_STRLEN}, p 0) i .r1"
+  StrCpy $1 $1 3
+  !insertmacro Expect 142 "50 " $1
+  ; Windows' own text for 2, as FormatMessage gives it in the installer's width, without its line
+  ; break.
+  System::Call "kernel32::FormatMessage(i 0x1200, p 0, i 2, i 1033, t .r0, i ${NSIS_MAX_STRLEN}, p 0) i .r1"
   IntOp $1 $1 - 2
   StrCpy $0 $0 $1
   !insertmacro KmxCodeText 2 $out
   !insertmacro Expect 143 "2: $0" $out
   !insertmacro KmxCodeText -2 $out
-  !insertmacro Expect 144 "-2: the library could not be loaded or bound: $0" $out
-  !insertmacro KmxCodeText ${KMX_LIBRARY_NOT_FOUND} $out
-  StrCpy $out $out 27
-  !insertmacro Expect 145 "-126 KMX_LIBRARY_NOT_FOUND:" $out
-  !insertmacro KmxCodeText 0 $out
-  StrCpy $out $out 9
-  !insertmacro Expect 146 "0 KMX_OK:" $out
+  !insertmacro Expect 144 "-2: the library could not be used: $0" $out
+  ClearErrors
+  !insertmacro KmxCodeText "12x" $out
+  !insertmacro ErrorFlag $code
+  !insertmacro Expect 145 "12x: not a code 1" "$out $code"
+  ClearErrors
+  !insertmacro KmxCodeText "" $out
+  !insertmacro ErrorFlag $code
+  !insertmacro Expect 146 ": not a code 1" "$out $code"
+  ; The texts of the codes the kit names, for the script to compare across the two widths.
+  !insertmacro CodeText 0 $out
+  !insertmacro CodeText 87 $out
+  !insertmacro CodeText 1113 $out
+  !insertmacro CodeText 1801 $out
+  !insertmacro CodeText -126 $out
 
   FileClose $result
   SetErrorLevel 0
