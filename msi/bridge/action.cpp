@@ -96,9 +96,7 @@ CallResult callWithData(const char* exportName, Shape shape, const std::wstring&
     return callFromPrivateFolder(exportName, shape, params, clientBound);
 }
 
-bool answersBuffer(Shape shape) {
-    return shape == Shape::ParamsText || shape == Shape::ParamsBytes || shape == Shape::Text;
-}
+using kmx::answersBuffer;
 
 }  // namespace
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "api/export_shapes.h"
+
 namespace kmxmsi {
 
 constexpr std::uint32_t kFirstBufferSize = 4096;
@@ -28,6 +30,19 @@ int callWithBuffer(Call call, std::string& output, std::uint32_t firstSize = kFi
         return code;
     }
     return kBufferTooSmall;
+}
+
+// Calls the export at `entry` in `shape` with `params`; a buffer export as above, its output in
+// `output` as the export wrote it (text with its terminating zero). Answers the export's code.
+template <class Entry>
+int callForAnswer(Entry entry, kmx::ExportShape shape, const char* params, std::string& output) {
+    if (!kmx::answersBuffer(shape))
+        return kmx::callInShape(entry, shape, params, nullptr, 0, nullptr);
+    return callWithBuffer(
+        [&](char* buffer, std::uint32_t size, std::uint32_t* length) {
+            return kmx::callInShape(entry, shape, params, buffer, size, length);
+        },
+        output);
 }
 
 }  // namespace kmxmsi

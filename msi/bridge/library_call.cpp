@@ -11,15 +11,6 @@
 
 namespace kmxmsi {
 
-namespace {
-
-using NoArgs = int(__cdecl*)();
-using ParamsOnly = int(__cdecl*)(const char*);
-using ParamsOut = int(__cdecl*)(const char*, char*, std::uint32_t, std::uint32_t*);
-using TextOnly = int(__cdecl*)(char*, std::uint32_t, std::uint32_t*);
-
-}  // namespace
-
 CallResult callExport(const std::wstring& libraryPath, const char* exportName, Shape shape,
                       const std::string& params) {
     CallResult result;
@@ -36,8 +27,8 @@ CallResult callExport(const std::wstring& libraryPath, const char* exportName, S
         result.failure = L"cannot load the library " + libraryPath;
         return result;
     }
-    const auto initialize = kmx::findProc<NoArgs>(library.get(), "Initialize");
-    const auto uninitialize = kmx::findProc<NoArgs>(library.get(), "Uninitialize");
+    const auto initialize = kmx::findProc<kmx::NoArgsExport>(library.get(), "Initialize");
+    const auto uninitialize = kmx::findProc<kmx::NoArgsExport>(library.get(), "Uninitialize");
     const FARPROC entry = ::GetProcAddress(library.get(), exportName);
     if (!initialize || !uninitialize || !entry) {
         result.code = ERROR_PROC_NOT_FOUND;
@@ -50,29 +41,10 @@ CallResult callExport(const std::wstring& libraryPath, const char* exportName, S
         result.failure = L"Initialize answered " + std::to_wstring(initialized);
         return result;
     }
-    switch (shape) {
-    case Shape::None:
-        result.code = kmx::procAs<NoArgs>(entry)();
-        break;
-    case Shape::Params:
-        result.code = kmx::procAs<ParamsOnly>(entry)(params.c_str());
-        break;
-    case Shape::ParamsText:
-    case Shape::ParamsBytes:
-        result.code = callWithBuffer(
-            [&](char* b, std::uint32_t s, std::uint32_t* l) {
-                return kmx::procAs<ParamsOut>(entry)(params.c_str(), b, s, l);
-            },
-            result.output);
-        // Text comes with its terminating zero; bytes are counted as they are.
-        if (shape == Shape::ParamsText && !result.output.empty() && result.output.back() == '\0')
-            result.output.pop_back();
-        break;
-    case Shape::Text:
-        result.code = callWithBuffer(kmx::procAs<TextOnly>(entry), result.output);
-        if (!result.output.empty() && result.output.back() == '\0') result.output.pop_back();
-        break;
-    }
+    result.code = callForAnswer(entry, shape, params.c_str(), result.output);
+    // Text comes with its terminating zero; bytes are counted as they are.
+    if (shape != Shape::ParamsBytes && !result.output.empty() && result.output.back() == '\0')
+        result.output.pop_back();
     uninitialize();
     return result;
 }

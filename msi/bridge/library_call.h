@@ -8,10 +8,12 @@
 
 #include <string>
 
+#include "api/export_shapes.h"
+
 namespace kmxmsi {
 
-// How an export is called (the shapes of the library's export table).
-enum class Shape { None, Params, ParamsText, ParamsBytes, Text };
+// How an export is called: the shapes of the library's export table.
+using Shape = kmx::ExportShape;
 
 struct CallResult {
     int code = 0;

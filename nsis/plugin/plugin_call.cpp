@@ -5,7 +5,6 @@
 #include "script_text.h"
 
 #include "foundation/exception.h"
-#include "foundation/proc_address.h"
 
 namespace kmxnsis {
 
@@ -34,25 +33,7 @@ ScriptString hexOf(const std::string& bytes) {
 Answer callBound(FARPROC entry, ExportShape shape, const char* params) {
     Answer answer;
     std::string output;
-    switch (shape) {
-    case ExportShape::None:
-        answer.code = kmx::procAs<kmx::NoArgsExport>(entry)();
-        return answer;
-    case ExportShape::Params:
-        answer.code = kmx::procAs<kmx::ParamsExport>(entry)(params);
-        return answer;
-    case ExportShape::ParamsText:
-    case ExportShape::ParamsBytes:
-        answer.code = kmxmsi::callWithBuffer(
-            [&](char* b, std::uint32_t s, std::uint32_t* l) {
-                return kmx::procAs<kmx::ParamsBufferExport>(entry)(params, b, s, l);
-            },
-            output);
-        break;
-    case ExportShape::Text:
-        answer.code = kmxmsi::callWithBuffer(kmx::procAs<kmx::BufferExport>(entry), output);
-        break;
-    }
+    answer.code = kmxmsi::callForAnswer(entry, shape, params, output);
     if (answer.code != 0) return answer;
     if (shape == ExportShape::ParamsBytes) {
         answer.output = hexOf(output);

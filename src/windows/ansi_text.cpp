@@ -100,9 +100,4 @@ std::string ansiFromWide(const std::wstring& text) {
     return ansiFromWide(text.c_str());
 }
 
-bool fitsAnsi(const wchar_t* text) {
-    std::string ignored;
-    return !text || narrow(text, static_cast<int>(std::wcslen(text)), ignored);
-}
-
 }  // namespace kmx

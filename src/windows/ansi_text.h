@@ -21,7 +21,4 @@ std::wstring wideFromAnsi(const std::string& text);
 std::string ansiFromWide(const std::wstring& text);
 std::string ansiFromWide(const wchar_t* text);  // null reads as empty
 
-// Whether `text` has an exact form in the ANSI code page.
-bool fitsAnsi(const wchar_t* text);
-
 }  // namespace kmx

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "api/export_shapes.h"
 #include "foundation/unique.h"
 #include "settings/registry_key64.h"
 #include "support/library.h"
@@ -43,26 +44,24 @@ const char kRecord[] = "<PcName>4f666669636500</PcName><PinNumber>1234</PinNumbe
 const char kPreferences[] =
     "<KMXNETWORKEXCEPTION>1</KMXNETWORKEXCEPTION><KMXP2PEXCEPTION>0</KMXP2PEXCEPTION>";
 
-enum class Shape { Params, ParamsOut, Out };
-
+// Called in the shape the library's export table gives each.
 struct Export {
     const char* name;
-    Shape shape;
     const char* params;  // null: a distinct subnet for each call
 };
 
 const Export kMix[] = {
-    {"GetINAInfoKmx", Shape::ParamsOut, kDevicePort},
-    {"GetDeviceFriendlyNameKmx", Shape::ParamsOut, kDevicePort},
-    {"GetWirelessMedallionStateKmx", Shape::ParamsOut, kDevicePort},
-    {"GetSupportedUnicodeKmx", Shape::ParamsOut, kDevicePort},
-    {"VerifyPrinterConnectedKmx", Shape::Params, kLocalPort},
-    {"SetDeviceFriendlyNameKmx", Shape::Params, kSameName},
-    {"GetINAInfoKmx", Shape::ParamsOut, kLocalPort},
-    {"GetScannerHostInfoKmx", Shape::Out, nullptr},
-    {"SetScannerHostInfoKmx", Shape::Params, kRecord},
-    {"EnableFirewallExceptionsKmx", Shape::Params, kPreferences},
-    {"RegisterRemoteSubnetsKmx", Shape::Params, nullptr},
+    {"GetINAInfoKmx", kDevicePort},
+    {"GetDeviceFriendlyNameKmx", kDevicePort},
+    {"GetWirelessMedallionStateKmx", kDevicePort},
+    {"GetSupportedUnicodeKmx", kDevicePort},
+    {"VerifyPrinterConnectedKmx", kLocalPort},
+    {"SetDeviceFriendlyNameKmx", kSameName},
+    {"GetINAInfoKmx", kLocalPort},
+    {"GetScannerHostInfoKmx", nullptr},
+    {"SetScannerHostInfoKmx", kRecord},
+    {"EnableFirewallExceptionsKmx", kPreferences},
+    {"RegisterRemoteSubnetsKmx", nullptr},
 };
 constexpr int kMixSize = sizeof kMix / sizeof kMix[0];
 
@@ -97,18 +96,8 @@ public:
         const std::string params = e.params ? e.params : subnetOf(index);
         Answer a;
         char buffer[1024] = {};
-        switch (e.shape) {
-            case Shape::Params:
-                a.code = library_.params(e.name)(params.c_str());
-                break;
-            case Shape::ParamsOut:
-                a.code = library_.paramsOut(e.name)(params.c_str(), buffer, sizeof buffer,
-                                                    &a.length);
-                break;
-            case Shape::Out:
-                a.code = library_.get<kmxtest::OutFn>(e.name)(buffer, sizeof buffer, &a.length);
-                break;
-        }
+        a.code = kmx::callInShape(library_.get<FARPROC>(e.name), kmx::findExport(e.name)->shape,
+                                  params.c_str(), buffer, sizeof buffer, &a.length);
         if (a.code == 0 && a.length <= sizeof buffer) a.output.assign(buffer, a.length);
         return a;
     }

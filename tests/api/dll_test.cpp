@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "api/export_table.h"
+#include "api/export_shapes.h"
 #include "footprint.h"
 #include "foundation/unique.h"
 #include "support/export_directory.h"
@@ -42,13 +42,8 @@ protected:
     kmx::UniqueModule library;
 };
 
-struct ExportRow {
-    int ordinal;
-    const char* name;
-};
-#define KMX_TEST_EXPORT_ROW(ordinal, name, shape) {ordinal, #name},
-const ExportRow kExportTable[] = {KMX_EXPORT_TABLE(KMX_TEST_EXPORT_ROW)};
-#undef KMX_TEST_EXPORT_ROW
+using kmx::ExportRow;
+const auto& kExportTable = kmx::kExportRows;
 
 // The export directory is exactly the table's rows: undecorated names, each at its own fixed
 // ordinal, nothing else, and the names listed alphabetically.

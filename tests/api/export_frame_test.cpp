@@ -46,4 +46,55 @@ TEST(ExportFrameTest, TurnsEveryFailureIntoANumber) {
         EXPECT_EQ(cases[i].expected, exportFrame(cases[i].worker)) << "row " << i;
 }
 
+// What a release run by the gate did: counted, so that a release that ran twice or not at all
+// shows.
+int releases = 0;
+void countRelease() {
+    ++releases;
+}
+
+// However a call ends (an answer, any failure, 1359 before Initialize, an export called within
+// it), it leaves the gate idle: the next release runs, once.
+TEST(ExportGateTest, EveryCallLeavesTheGateIdle) {
+    const struct {
+        const char* name;
+        bool initialised;
+        int (*worker)();
+    } cases[] = {
+        {"answers 0", true, [] { return 0; }},
+        {"answers a failure", true, [] { return 87; }},
+        {"throws an Exception", true, []() -> int { KMX_THROW(Win32Exception, "x", 5); }},
+        {"runs out of memory", true, []() -> int { throw std::bad_alloc(); }},
+        {"throws something else", true, []() -> int { throw 42; }},
+        {"finds the library uninitialised", false, [] { return 0; }},
+        {"calls an export within", true, [] { return exportFrame([] { return 0; }); }},
+    };
+    for (const auto& c : cases) {
+        InitializedScope scope(c.initialised);
+        releases = 0;
+        exportFrame(c.worker);
+        EXPECT_TRUE(releaseWhenIdle(countRelease)) << c.name;
+        EXPECT_EQ(1, releases) << c.name;
+    }
+}
+
+// While a call runs, also after an export it called within has returned, a release does not
+// run: it answers false and leaves everything in place.
+TEST(ExportGateTest, ARunningCallHoldsReleasesOff) {
+    InitializedScope scope(true);
+    releases = 0;
+    bool refusedWhileRunning = false, refusedAfterInner = false;
+    exportFrame([&] {
+        refusedWhileRunning = !releaseWhenIdle(countRelease);
+        exportFrame([] { return 0; });
+        refusedAfterInner = !releaseWhenIdle(countRelease);
+        return 0;
+    });
+    EXPECT_TRUE(refusedWhileRunning);
+    EXPECT_TRUE(refusedAfterInner);
+    EXPECT_EQ(0, releases);
+    EXPECT_TRUE(releaseWhenIdle(countRelease));
+    EXPECT_EQ(1, releases);
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "api/export_shapes.h"
 #include "contract/tagged.h"
 #include "foundation/ascii.h"
 #include "hostile_input_fixture.h"
@@ -34,8 +35,6 @@ std::string highBytes() {
     return value;
 }
 
-enum class Shape { Params, ParamsText, ParamsBytes, Text };
-
 struct Tag {
     const char* key;
     std::string good;
@@ -46,68 +45,98 @@ struct Tag {
     bool storedInRecord = false;
 };
 
-struct ExportRow {
+// What the hostile calls of one export that takes parameters need; its shape is the table's.
+struct ExportCases {
     const char* name;
-    Shape shape;
     std::vector<Tag> tags;
     std::set<int> codes;  // what the export answers, beside 87 for null parameters
     bool searchMayGrow;   // stores a subnet before it looks at anything that may fail
     bool takesNoTags = false;  // empty text is a call of its own, not a refusal
 };
 
-const std::vector<ExportRow>& exportRows() {
+const std::vector<ExportCases>& writtenCases() {
     const Tag port{"PORTNAME", kHostilePort, true, false};
-    static const std::vector<ExportRow> rows = {
-        {"AddPortKmx", Shape::Params, {{"PORTNAME", kNewPort, false, true}},
+    static const std::vector<ExportCases> rows = {
+        {"AddPortKmx", {{"PORTNAME", kNewPort, false, true}},
          {ERROR_SUCCESS, ERROR_UNKNOWN_PORT}, false, true},
-        {"AddProgramFirewallException", Shape::Params,
+        {"AddProgramFirewallException",
          {{"PROGRAMPATH", "C:\\Program Files\\Kmx\\kmxscan.exe", true, false},
           {"DISPLAYNAME", "Kmx Scan", true, false}},
          {ERROR_SUCCESS, ERROR_GEN_FAILURE, ERROR_NOT_SUPPORTED}, false},
-        {"CreateP2PPort", Shape::Params,
+        {"CreateP2PPort",
          {{"SYSTEMNAME", "kmxhostile", true, false}, {"SHARENAME", "Laser", true, false}},
          {ERROR_SUCCESS, ERROR_FILENAME_EXCED_RANGE}, false},
-        {"EnableFirewallExceptionsKmx", Shape::Params,
+        {"EnableFirewallExceptionsKmx",
          {{"KMXNETWORKEXCEPTION", "1", false, false}, {"KMXP2PEXCEPTION", "0", false, false}},
          {ERROR_SUCCESS}, false},
-        {"GetDeviceFriendlyNameKmx", Shape::ParamsText, {port},
+        {"GetDeviceFriendlyNameKmx", {port},
          {ERROR_SUCCESS, ERROR_UNKNOWN_PORT, ERROR_INVALID_DATA}, false},
-        {"GetINAInfoKmx", Shape::ParamsText, {port},
+        {"GetINAInfoKmx", {port},
          {ERROR_SUCCESS, ERROR_UNKNOWN_PORT, ERROR_INVALID_DATA}, false},
-        {"GetSupportedUnicodeKmx", Shape::ParamsBytes, {port},
+        {"GetSupportedUnicodeKmx", {port},
          {ERROR_SUCCESS, ERROR_UNKNOWN_PORT, ERROR_INVALID_DATA}, false},
-        {"GetWirelessMedallionStateKmx", Shape::ParamsText, {port},
+        {"GetWirelessMedallionStateKmx", {port},
          {ERROR_SUCCESS, ERROR_UNKNOWN_PORT, ERROR_INVALID_DATA}, false},
-        {"RegisterRemoteSubnetsKmx", Shape::Params,
+        {"RegisterRemoteSubnetsKmx",
          {{"RemoteSubnets", "203.0.113.0;", true, false, true}}, {ERROR_SUCCESS}, false},
-        {"RemoveProgramFirewallException", Shape::Params,
+        {"RemoveProgramFirewallException",
          {{"PROGRAMPATH", "C:\\Program Files\\Kmx\\kmxscan.exe", true, false}},
          // 31: Wine's own rule-based firewall cannot list its rules.
          {ERROR_SUCCESS, ERROR_NOT_SUPPORTED, ERROR_OUTOFMEMORY, ERROR_GEN_FAILURE}, false},
-        {"SetDeviceFriendlyNameKmx", Shape::Params, {port, {"MDNSNAME", "Front desk", true, false}},
+        {"SetDeviceFriendlyNameKmx", {port, {"MDNSNAME", "Front desk", true, false}},
          {ERROR_SUCCESS, ERROR_UNKNOWN_PORT, ERROR_GEN_FAILURE}, false},
-        {"SetScannerHostInfoKmx", Shape::Params,
+        {"SetScannerHostInfoKmx",
          {{"PcName", "4f666669636500", true, false, true},
           {"PinNumber", "1234", true, false, true},
           {"CodePage", "1252", true, false, true},
           {"PORTNAME", kHostilePort, false, false}},
          {ERROR_SUCCESS, ERROR_DUP_NAME, ERROR_GEN_FAILURE}, false},
-        {"SharePrinter", Shape::Params,
+        {"SharePrinter",
          {{"PRINTOBJECTNAME", kHostilePrinter, true, false}, {"SHARENAME", "Hostile", true, false}},
          {ERROR_SUCCESS, ERROR_INVALID_PRINTER_NAME}, false},
-        {"SwitchAllPrintObjectPortsKmx", Shape::Params,
+        {"SwitchAllPrintObjectPortsKmx",
          {{"OLDPORT", kIdlePort, true, false},
           {"NEWPORT", kNewPort, true, true},
           {"IPADDRESS", "192.0.2.0", false, false, true},
           {"NETMASK", "255.255.255.0", false, false, true}},
          {ERROR_SUCCESS, ERROR_UNKNOWN_PORT, ERROR_NOT_FOUND, ERROR_GEN_FAILURE}, true},
-        {"VerifyPrinterConnectedKmx", Shape::Params, {port},
+        {"VerifyPrinterConnectedKmx", {port},
          {ERROR_SUCCESS, ERROR_UNKNOWN_PORT, ERROR_DEVICE_NOT_CONNECTED}, false},
-        {"VerifySharedPrinter", Shape::Params,
+        {"VerifySharedPrinter",
          {{"SYSTEMNAME", "kmxhostile", true, false}, {"SHARENAME", "Laser", true, false}},
          {ERROR_SUCCESS, ERROR_BAD_DEV_TYPE, ERROR_MORE_DATA, ERROR_NO_NETWORK}, false},
     };
     return rows;
+}
+
+struct ExportRow : ExportCases {
+    kmx::ExportShape shape;
+    bool written;  // cases are written for it
+};
+
+// Every export of the library's table that takes parameters, with the cases written for it: an
+// export added to the table without them is a row of its own, which fails by its name.
+const std::vector<ExportRow>& exportRows() {
+    static const std::vector<ExportRow> rows = [] {
+        std::vector<ExportRow> built;
+        for (const kmx::ExportRow& table : kmx::kExportRows) {
+            if (table.kind == kmx::ExportKind::Session || !kmx::takesParams(table.shape)) continue;
+            ExportRow row{{table.name, {}, {}, false}, table.shape, false};
+            for (const ExportCases& cases : writtenCases()) {
+                if (std::string(cases.name) != table.name) continue;
+                static_cast<ExportCases&>(row) = cases;
+                row.written = true;
+            }
+            built.push_back(row);
+        }
+        return built;
+    }();
+    return rows;
+}
+
+// The entry of an export in the loaded library.
+FARPROC entryOf(const char* name) {
+    return HostileBed::library().get<FARPROC>(name);
 }
 
 // What a hostile shape of a tag's element does to the call.
@@ -190,11 +219,12 @@ constexpr std::uint32_t kRoomy = 4096;
 
 // Calls the export as its shape says, with a roomy guarded buffer for the buffer exports.
 Answer call(const ExportRow& row, const char* params) {
-    const LoadedLibrary& library = HostileBed::library();
-    if (row.shape == Shape::Params) return {library.params(row.name)(params), ""};
+    if (!kmx::answersBuffer(row.shape))
+        return {kmx::callInShape(entryOf(row.name), row.shape, params, nullptr, 0, nullptr), ""};
     GuardedBuffer buffer(kRoomy);
     std::uint32_t length = 0xDEADBEEF;
-    const int code = library.paramsOut(row.name)(params, buffer.data(), kRoomy, &length);
+    const int code =
+        kmx::callInShape(entryOf(row.name), row.shape, params, buffer.data(), kRoomy, &length);
     EXPECT_TRUE(buffer.guardsIntact()) << "written outside the buffer";
     if (code == ERROR_INSUFFICIENT_BUFFER) {
         EXPECT_GT(length, kRoomy) << "122 for a buffer that was large enough";
@@ -254,6 +284,8 @@ protected:
 
 TEST_P(HostileParamsTest, AnswersItsOwnCodesAndKeepsItsRecordsWhole) {
     const ExportRow& row = GetParam();
+    ASSERT_TRUE(row.written) << "no hostile cases are written for " << row.name
+                             << ": its tags and codes belong in writtenCases()";
     const std::string good = goodParams(row);
     prepareMonitor(row, good);
     const Answer normal = call(row, good.c_str());
@@ -293,20 +325,24 @@ INSTANTIATE_TEST_SUITE_P(Exports, HostileParamsTest, ::testing::ValuesIn(exportR
                              return std::string(info.param.name);
                          });
 
+// Cases are written only for exports of the table that take parameters: a row renamed or
+// removed there leaves no cases that nothing runs.
+TEST(HostileTableTest, CasesAreWrittenForExportsOfTheTableThatTakeParameters) {
+    for (const ExportCases& cases : writtenCases()) {
+        const kmx::ExportRow* table = kmx::findExport(cases.name);
+        EXPECT_TRUE(table && table->kind != kmx::ExportKind::Session &&
+                    kmx::takesParams(table->shape))
+            << cases.name;
+    }
+}
 
-// The exports with an output buffer, each with a call that has output.
-struct BufferRow {
-    const char* name;
-    Shape shape;
-};
-
-const BufferRow kBufferRows[] = {
-    {"GetDeviceFriendlyNameKmx", Shape::ParamsText},
-    {"GetINAInfoKmx", Shape::ParamsText},
-    {"GetScannerHostInfoKmx", Shape::Text},
-    {"GetSupportedUnicodeKmx", Shape::ParamsBytes},
-    {"GetWirelessMedallionStateKmx", Shape::ParamsText},
-};
+// The exports of the table with an output buffer; each has output for the hostile port.
+std::vector<kmx::ExportRow> bufferRows() {
+    std::vector<kmx::ExportRow> rows;
+    for (const kmx::ExportRow& row : kmx::kExportRows)
+        if (kmx::answersBuffer(row.shape)) rows.push_back(row);
+    return rows;
+}
 
 enum class Room { Zero, One, ExactLessOne, Exact };
 enum class LengthAt { Own, Null, BufferStart, BufferMiddle };
@@ -347,13 +383,12 @@ std::uint32_t roomFor(Room room, std::uint32_t needed) {
     return 0;
 }
 
-class HostileBufferTest : public ::testing::TestWithParam<BufferRow> {
+class HostileBufferTest : public ::testing::TestWithParam<kmx::ExportRow> {
 protected:
     int callWith(void* buffer, std::uint32_t size, std::uint32_t* length) {
-        const BufferRow& row = GetParam();
-        const LoadedLibrary& library = HostileBed::library();
-        if (row.shape == Shape::Text) return library.get<OutFn>(row.name)(buffer, size, length);
-        return library.paramsOut(row.name)(params_.c_str(), buffer, size, length);
+        const kmx::ExportRow& row = GetParam();
+        return kmx::callInShape(entryOf(row.name), row.shape, params_.c_str(), buffer, size,
+                                length);
     }
     // The whole output, with a buffer that holds it.
     std::string fullOutput() {
@@ -407,27 +442,24 @@ TEST_P(HostileBufferTest, AnswersTheContractForEverySizeBufferAndLength) {
     EXPECT_EQ(output, fullOutput()) << "answers differently afterwards";
 }
 
-INSTANTIATE_TEST_SUITE_P(Exports, HostileBufferTest, ::testing::ValuesIn(kBufferRows),
-                         [](const ::testing::TestParamInfo<BufferRow>& info) {
+INSTANTIATE_TEST_SUITE_P(Exports, HostileBufferTest, ::testing::ValuesIn(bufferRows()),
+                         [](const ::testing::TestParamInfo<kmx::ExportRow>& info) {
                              return std::string(info.param.name);
                          });
 
-using NoArgsFn = int(__cdecl*)();
-
 int callNoArgs(const char* name) {
-    return HostileBed::library().get<NoArgsFn>(name)();
+    return HostileBed::library().get<kmx::NoArgsExport>(name)();
 }
 
-// Every export but Initialize and Uninitialize, with nothing but null pointers.
+// Every export of the table that takes a pointer (all but the shape None), with nothing but null
+// pointers.
 void expectEveryExportRefuses(int code) {
-    const LoadedLibrary& library = HostileBed::library();
-    for (const ExportRow& row : exportRows()) {
-        const int answer = row.shape == Shape::Params
-                               ? library.params(row.name)(nullptr)
-                               : library.paramsOut(row.name)(nullptr, nullptr, 0, nullptr);
-        EXPECT_EQ(code, answer) << row.name;
+    for (const kmx::ExportRow& row : kmx::kExportRows) {
+        if (row.shape == kmx::ExportShape::None) continue;
+        const FARPROC entry = entryOf(row.name);
+        EXPECT_EQ(code, kmx::callInShape(entry, row.shape, nullptr, nullptr, 0, nullptr))
+            << row.name;
     }
-    EXPECT_EQ(code, library.get<OutFn>("GetScannerHostInfoKmx")(nullptr, 0, nullptr));
 }
 
 TEST(HostileLifecycleTest, CallsOutOfOrderAnswer1359AndInitializeBringsTheLibraryBack) {

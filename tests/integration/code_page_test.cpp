@@ -47,12 +47,10 @@ TEST(CodePageText, EachTextMeansItsCharactersBothWays) {
     for (const auto& pair : pairs) {
         EXPECT_EQ(std::wstring(pair.second), kmx::wideFromAnsi(pair.first)) << pair.first;
         EXPECT_EQ(std::string(pair.first), kmx::ansiFromWide(pair.second)) << pair.first;
-        EXPECT_TRUE(kmx::fitsAnsi(pair.second));
     }
     EXPECT_EQ(L"", kmx::wideFromAnsi(""));
     EXPECT_EQ("", kmx::ansiFromWide(nullptr));
     // Never a '?' or a look-alike in place of a character the code page lacks.
-    EXPECT_FALSE(kmx::fitsAnsi(texts->foreign));
     EXPECT_EQ(ERROR_NO_UNICODE_TRANSLATION, codeOf([](const CodePageTexts& t) {
                   kmx::ansiFromWide(std::wstring(L"a") + t.foreign);
               }, *texts));

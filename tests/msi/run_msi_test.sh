@@ -280,7 +280,7 @@ expect_no "$log" "Kmx: AddProgramFirewallException"
 # ---- The rollback rows built without kmx-wixl's mends: the entry says what is missing ----
 plain="$work/plain"
 mkdir -p "$plain"
-cp "$src/msi/Kmx.wxi" "$src/msi/KmxFirewall.wxi" "$src/msi/example.wxs" "$src/msi/example-readme.txt" "$plain/"
+cp "$bin/Kmx.wxi" "$src/msi/KmxFirewall.wxi" "$src/msi/example.wxs" "$src/msi/example-readme.txt" "$plain/"
 wine "$bin/kmxmsi-bind.exe" "$(windows "$bin/kmxmsi.dll")" "$(windows "$bin/nvkmdvcm.dll")" \
     "$(windows "$plain/kmxmsi-example.dll")" >/dev/null
 (cd "$plain" && wixl -a x86 -D KmxBridge=kmxmsi-example.dll -o plain.msi example.wxs)

@@ -1,6 +1,6 @@
 // The call driver as its users run it, and its agreement with the built library and the export
 // reference. That each export's row has the shape the library declares is checked where the
-// driver's signatures are compiled (tools/kmxcall/signatures.cpp).
+// driver is compiled (tools/kmxcall/signatures.cpp).
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -208,7 +208,7 @@ struct TableRow {
     const char* name;
     const char* shape;
 };
-#define KMX_TEST_TABLE_ROW(ordinal, name, shape) {ordinal, #name, #shape},
+#define KMX_TEST_TABLE_ROW(ordinal, name, shape, kind) {ordinal, #name, #shape},
 const TableRow kExportTable[] = {KMX_EXPORT_TABLE(KMX_TEST_TABLE_ROW)};
 #undef KMX_TEST_TABLE_ROW
 

@@ -105,7 +105,6 @@ TEST_P(AnsiTextFallbackTest, AnswersAlikeWithTheStrictFlagsOrWithout) {
         SCOPED_TRACE(pair.first);
         EXPECT_EQ(std::wstring(pair.second), kmx::wideFromAnsi(pair.first));
         EXPECT_EQ(std::string(pair.first), kmx::ansiFromWide(pair.second));
-        EXPECT_TRUE(kmx::fitsAnsi(pair.second));
     }
     for (const std::string& bytes : invalidTexts(*texts)) {
         SCOPED_TRACE(bytes);
@@ -117,7 +116,6 @@ TEST_P(AnsiTextFallbackTest, AnswersAlikeWithTheStrictFlagsOrWithout) {
                                     L"x\u20aa"};
     for (const std::wstring& wide : foreign) {
         EXPECT_EQ(ERROR_NO_UNICODE_TRANSLATION, codeOf(toAnsiStep, "", wide));
-        EXPECT_FALSE(kmx::fitsAnsi(wide.c_str()));
     }
     if (GetParam()) EXPECT_LT(0, refusal.refused);  // the refusals were met, and converted around
     else EXPECT_EQ(0, refusal.refused);

@@ -11,21 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "api/export_shapes.h"
 #include "contract/return_codes.h"
 #include "foundation/exception.h"
-#include "foundation/proc_address.h"
 #include "foundation/unique.h"
-#include "signatures.h"
 
-using kmxcall::Shape;
-using kmxcall::Signature;
+using kmx::ExportRow;
+using kmx::ExportShape;
 
 namespace {
-
-using NoArgsFn = int(__cdecl*)();
-using ParamsFn = int(__cdecl*)(const char*);
-using ParamsOutFn = int(__cdecl*)(const char*, void*, std::uint32_t, std::uint32_t*);
-using OutFn = int(__cdecl*)(void*, std::uint32_t, std::uint32_t*);
 
 constexpr int kExitFailedCall = 1;
 constexpr int kExitUsage = 2;
@@ -124,11 +118,11 @@ void printResult(const char* name, int code) {
         std::printf("%s -> %d: %s\n", name, code, kmx::systemErrorText(code).c_str());
 }
 
-void printOutput(Shape shape, const std::vector<unsigned char>& buffer, std::uint32_t size,
+// The answer in the buffer: bytes as hex, text up to its zero.
+void printAnswer(ExportShape shape, const std::vector<unsigned char>& buffer, std::uint32_t size,
                  std::uint32_t length) {
-    std::printf("  length: %u\n", length);
     std::uint32_t shown = length < size ? length : size;
-    if (shape == Shape::ParamsBytes) {
+    if (shape == ExportShape::ParamsBytes) {
         std::printf("  output:");
         for (std::uint32_t i = 0; i < shown; ++i) std::printf(" %02x", buffer[i]);
         std::printf("\n");
@@ -137,6 +131,14 @@ void printOutput(Shape shape, const std::vector<unsigned char>& buffer, std::uin
         std::printf("  output: %.*s\n", static_cast<int>(n),
                     reinterpret_cast<const char*>(buffer.data()));
     }
+}
+
+// What a buffer export reported: its length (for 122, the size it needs); its answer only for 0,
+// since the buffer holds none otherwise; and whether it kept to the buffer.
+void printOutput(ExportShape shape, int code, const std::vector<unsigned char>& buffer,
+                 std::uint32_t size, std::uint32_t length) {
+    std::printf("  length: %u\n", length);
+    if (code == 0) printAnswer(shape, buffer, size, length);
     for (std::size_t i = size; i < buffer.size(); ++i) {
         if (buffer[i] != kGuard) {
             std::printf("  WARNING: the library wrote past the %u-byte buffer\n", size);
@@ -145,37 +147,20 @@ void printOutput(Shape shape, const std::vector<unsigned char>& buffer, std::uin
     }
 }
 
-int callExport(FARPROC address, const Signature& signature, const Options& options) {
+int callExport(FARPROC address, const ExportRow& row, const Options& options) {
     const char* params = options.nullParams ? nullptr : options.params.c_str();
     std::vector<unsigned char> buffer(options.size + kGuardBytes, kGuard);
     std::fill(buffer.begin(), buffer.begin() + options.size, 0);
     std::uint32_t length = 0;
-    int code = 0;
-    switch (signature.shape) {
-        case Shape::None:
-            code = kmx::procAs<NoArgsFn>(address)();
-            break;
-        case Shape::Params:
-            code = kmx::procAs<ParamsFn>(address)(params);
-            break;
-        case Shape::ParamsText:
-        case Shape::ParamsBytes:
-            code = kmx::procAs<ParamsOutFn>(address)(params, buffer.data(), options.size, &length);
-            break;
-        case Shape::Text:
-            code = kmx::procAs<OutFn>(address)(buffer.data(), options.size, &length);
-            break;
-    }
-    printResult(signature.name, code);
-    if (signature.shape == Shape::ParamsText || signature.shape == Shape::ParamsBytes ||
-        signature.shape == Shape::Text)
-        printOutput(signature.shape, buffer, options.size, length);
+    const int code = kmx::callInShape(address, row.shape, params, buffer.data(), options.size,
+                                      &length);
+    printResult(row.name, code);
+    if (kmx::answersBuffer(row.shape)) printOutput(row.shape, code, buffer, options.size, length);
     return code;
 }
 
 void listExports() {
-    for (const Signature* s = kmxcall::allSignatures(); s->name; ++s)
-        std::printf("  %2d  %s\n", s->ordinal, s->name);
+    for (const ExportRow& row : kmx::kExportRows) std::printf("  %2d  %s\n", row.ordinal, row.name);
 }
 
 const char* answeredBy(kmx::CodeSource source) {
@@ -213,9 +198,9 @@ int main(int argc, char** argv) {
         listCodes();
         return 0;
     }
-    const Signature* signature = nullptr;
+    const ExportRow* signature = nullptr;
     if (!options.exportName.empty()) {
-        signature = kmxcall::findSignature(options.exportName);
+        signature = kmx::findExport(options.exportName.c_str());
         if (!signature) {
             std::fprintf(stderr, "kmxcall: no export named '%s'; --list shows them\n",
                          options.exportName.c_str());
@@ -238,8 +223,8 @@ int main(int argc, char** argv) {
             return kExitNoLibrary;
         }
     }
-    const Signature* initialize = kmxcall::findSignature("Initialize");
-    const Signature* uninitialize = kmxcall::findSignature("Uninitialize");
+    const ExportRow* initialize = kmx::findExport("Initialize");
+    const ExportRow* uninitialize = kmx::findExport("Uninitialize");
     const bool bracketOnly = !signature || signature == initialize || signature == uninitialize;
 
     int result = 0;
