@@ -13,6 +13,10 @@ set(KMX_SYMBOLS_DIR ${CMAKE_BINARY_DIR}/symbols CACHE PATH
 
 # Appended after the build type's own flags, so -Os wins over Release's -O3 whatever the type.
 add_compile_options(-Os -ffunction-sections -fdata-sections)
+# The string classes compiled into each object that uses them, not linked whole from the
+# run-time's archive (see the header).
+add_compile_options(
+  "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${PROJECT_SOURCE_DIR}/src/runtime/string_instances.h>")
 add_link_options(-Wl,--gc-sections)
 # The run-time's default terminate handler prints the type of the exception in flight, and for
 # that links the whole C++ name demangler (about 46 KB) into every binary; std::set_terminate
@@ -40,7 +44,7 @@ endforeach()
 # reads the standard exceptions' texts (its scenario's faults) and keeps the run-time's own, and
 # so does every other binary, whose size no installer pays. A binary of the same kind, such as
 # an installer plugin, adds its target here.
-set(KMX_TERSE_FAILURE_TARGETS kmx kmxmsi)
+set(KMX_TERSE_FAILURE_TARGETS kmx kmxmsi kmxnsis-x86-unicode kmxnsis-x86-ansi)
 
 # Every target of a directory and of the directories below it.
 function(_kmx_targets_below dir out)
