@@ -1,6 +1,7 @@
 # Run as a build step (cmake -P): prints the size of each shipped binary on stderr and writes the
 # same lines to OUT.
 #   -DFILES=<paths, |-separated> -DOUT=<file> -DSYMBOLS=<folder of the unstripped copies>
+#   -DOUTPUT=<folder of the shipped binaries, whose paths below it name the files>
 cmake_minimum_required(VERSION 3.20)
 
 string(REPLACE "|" ";" files "${FILES}")
@@ -8,7 +9,7 @@ list(SORT files)
 set(lines "")
 foreach(file IN LISTS files)
   file(SIZE "${file}" size)
-  get_filename_component(name "${file}" NAME)
+  file(RELATIVE_PATH name "${OUTPUT}" "${file}")
   string(LENGTH "${size}" digits)
   math(EXPR padding "10 - ${digits}")
   string(REPEAT " " ${padding} pad)

@@ -5,7 +5,8 @@
 #     with the sections nothing refers to removed;
 #   - has no verbose terminate handler (below), and so no C++ name demangler;
 #   - is stripped of its symbols as the last step of its link. The unstripped file, with its
-#     symbols, stays in KMX_SYMBOLS_DIR (build/shipped/symbols) for debugging.
+#     symbols, stays in KMX_SYMBOLS_DIR (build/shipped/symbols), at the same place below it as the
+#     stripped one below the output folder (symbols/nsis/x86-unicode/Kmx.dll), for debugging.
 # Included by the top-level CMakeLists.txt before any target of the shipped build exists.
 
 set(KMX_SYMBOLS_DIR ${CMAKE_BINARY_DIR}/symbols CACHE PATH
@@ -13,6 +14,10 @@ set(KMX_SYMBOLS_DIR ${CMAKE_BINARY_DIR}/symbols CACHE PATH
 
 # Appended after the build type's own flags, so -Os wins over Release's -O3 whatever the type.
 add_compile_options(-Os -ffunction-sections -fdata-sections)
+# The string classes compiled into each object that uses them, not linked whole from the
+# run-time's archive (see the header).
+add_compile_options(
+  "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${PROJECT_SOURCE_DIR}/src/runtime/string_instances.h>")
 add_link_options(-Wl,--gc-sections)
 # The run-time's default terminate handler prints the type of the exception in flight, and for
 # that links the whole C++ name demangler (about 46 KB) into every binary; std::set_terminate
@@ -25,13 +30,14 @@ add_link_options(-Wl,--gc-sections)
 add_link_options(
   "$<$<LINK_LANGUAGE:CXX>:LINKER:--defsym,__ZN9__gnu_cxx27__verbose_terminate_handlerEv=_abort>")
 
-# Every link of an executable or a DLL ends by keeping the linked file in KMX_SYMBOLS_DIR and
-# stripping the one in place: the link rules are inherited by every directory below this one.
+# Every link of an executable or a DLL ends by keeping the linked file in KMX_SYMBOLS_DIR, at
+# its place below KMX_OUTPUT_DIR (cmake/keep_symbols.cmake), and stripping the one in place: the
+# link rules are inherited by every directory below this one.
 file(MAKE_DIRECTORY ${KMX_SYMBOLS_DIR})
 foreach(rule CMAKE_C_LINK_EXECUTABLE CMAKE_CXX_LINK_EXECUTABLE CMAKE_C_CREATE_SHARED_LIBRARY
     CMAKE_CXX_CREATE_SHARED_LIBRARY CMAKE_C_CREATE_SHARED_MODULE CMAKE_CXX_CREATE_SHARED_MODULE)
-  list(APPEND ${rule} "${CMAKE_COMMAND} -E copy <TARGET> ${KMX_SYMBOLS_DIR}/"
-    "${CMAKE_STRIP} --strip-all <TARGET>")
+  list(APPEND ${rule} "${CMAKE_COMMAND} -DFILE=<TARGET> -DOUTPUT=${KMX_OUTPUT_DIR} \
+-DSYMBOLS=${KMX_SYMBOLS_DIR} -DSTRIP=${CMAKE_STRIP} -P ${PROJECT_SOURCE_DIR}/cmake/keep_symbols.cmake")
 endforeach()
 
 # The binaries whose code catches the standard library's failures only with a catch-all (the
@@ -40,7 +46,7 @@ endforeach()
 # reads the standard exceptions' texts (its scenario's faults) and keeps the run-time's own, and
 # so does every other binary, whose size no installer pays. A binary of the same kind, such as
 # an installer plugin, adds its target here.
-set(KMX_TERSE_FAILURE_TARGETS kmx kmxmsi)
+set(KMX_TERSE_FAILURE_TARGETS kmx kmxmsi kmxnsis-x86-unicode kmxnsis-x86-ansi)
 
 # Every target of a directory and of the directories below it.
 function(_kmx_targets_below dir out)
@@ -80,6 +86,7 @@ function(kmx_release_binaries)
   set(stamp ${CMAKE_BINARY_DIR}/shipped-sizes.txt)
   add_custom_command(OUTPUT ${stamp}
     COMMAND ${CMAKE_COMMAND} "-DFILES=${files}" -DOUT=${stamp} -DSYMBOLS=${KMX_SYMBOLS_DIR}
+      -DOUTPUT=${KMX_OUTPUT_DIR}
       -P ${PROJECT_SOURCE_DIR}/cmake/print_sizes.cmake
     DEPENDS ${binaries} ${PROJECT_SOURCE_DIR}/cmake/print_sizes.cmake
     VERBATIM)

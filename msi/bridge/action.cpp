@@ -90,7 +90,7 @@ CallResult callWithData(const char* exportName, Shape shape, const std::wstring&
         CallResult refused;
         refused.code = e.getErrorCode();
         refused.failure = L"the data holds characters that code page " +
-                          std::to_wstring(::GetACP()) + L" cannot hold; the library was not called";
+                          decimalText(static_cast<long>(::GetACP())) + L" cannot hold; the library was not called";
         return refused;
     }
     return callFromPrivateFolder(exportName, shape, params, clientBound);
@@ -124,7 +124,7 @@ UINT runAction(MSIHANDLE install, const char* exportName, Shape shape) {
                         L" is bound into this bridge; bind the product's with kmxmsi-bind");
 
         if (kind == ActionKind::Immediate) {
-            session.setProperty(std::string(exportName) + "_CODE", std::to_wstring(result.code));
+            session.setProperty(std::string(exportName) + "_CODE", decimalText(result.code));
             if (answersBuffer(shape)) session.setProperty(std::string(exportName) + "_OUT", output);
         }
         if (result.code == 0) return ERROR_SUCCESS;

@@ -63,6 +63,10 @@ Text withPinHidden(const Text& text) {
 template std::string withPinHidden(const std::string&);
 template std::wstring withPinHidden(const std::wstring&);
 
+std::wstring decimalText(long value) {
+    return textOf<std::wstring>(std::to_string(value));
+}
+
 std::string hexOf(const std::string& bytes) {
     static const char digits[] = "0123456789abcdef";
     std::string out;

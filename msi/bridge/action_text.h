@@ -34,6 +34,10 @@ Text withPinHidden(const Text& text);
 extern template std::string withPinHidden(const std::string&);
 extern template std::wstring withPinHidden(const std::wstring&);
 
+// A signed number in decimal, wide: the C++ library's wide conversion formats through the C
+// run-time's wide printf, which links a floating-point formatter of about 30 KB.
+std::wstring decimalText(long value);
+
 // Bytes as two lower-case hex digits each, for an export that answers bytes.
 std::string hexOf(const std::string& bytes);
 

@@ -1,5 +1,6 @@
 #include "library_call.h"
 
+#include "action_text.h"
 #include "buffer_call.h"
 #include "wide_or_ansi.h"
 
@@ -38,7 +39,7 @@ CallResult callExport(const std::wstring& libraryPath, const char* exportName, S
     const int initialized = initialize();
     if (initialized != 0) {
         result.code = initialized;
-        result.failure = L"Initialize answered " + std::to_wstring(initialized);
+        result.failure = L"Initialize answered " + decimalText(initialized);
         return result;
     }
     result.code = callForAnswer(entry, shape, params.c_str(), result.output);

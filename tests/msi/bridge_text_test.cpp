@@ -96,6 +96,15 @@ TEST(InstallerLog, CallLineNamesTheCodeOrFallsBackOnTheSystemText) {
     EXPECT_EQ(kmxmsi::callLine("X", 4242, ""), "X -> 4242: no text");
 }
 
+// The numbers of the _CODE properties and the log: every code an export, Windows or the kit can
+// answer, negative ones included.
+TEST(InstallerLog, NumbersAreWrittenInSignedDecimal) {
+    const std::pair<long, const wchar_t*> cases[] = {
+        {0, L"0"}, {122, L"122"}, {-126, L"-126"}, {2147483647L, L"2147483647"},
+        {-2147483647L - 1, L"-2147483648"}};
+    for (const auto& [value, text] : cases) EXPECT_EQ(kmxmsi::decimalText(value), text) << value;
+}
+
 TEST(InstallerLog, BytesAreWrittenAsHexWithoutLosingHighOrZeroBytes) {
     EXPECT_EQ(kmxmsi::hexOf(std::string("\x00\x01\x7f\x80\xff", 5)), "00017f80ff");
     EXPECT_EQ(kmxmsi::hexOf(""), "");
