@@ -21,11 +21,12 @@ namespace {
 
 // --- reading the repository's files ------------------------------------------------------------
 
-std::string sourcePath(const std::string& relative) { return KMX_SOURCE_ROOT + relative; }
+// A tree of files by its root, "Z:/path/" as Wine sees it: the repository, or a packaged kit.
+std::string repositoryRoot() { return KMX_SOURCE_ROOT; }
 
-std::vector<std::string> linesOf(const std::string& relative) {
-    std::ifstream file(sourcePath(relative), std::ios::binary);
-    EXPECT_TRUE(file) << relative;
+std::vector<std::string> linesIn(const std::string& root, const std::string& relative) {
+    std::ifstream file(root + relative, std::ios::binary);
+    EXPECT_TRUE(file) << root << relative;
     std::vector<std::string> lines;
     for (std::string line; std::getline(file, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -34,14 +35,39 @@ std::vector<std::string> linesOf(const std::string& relative) {
     return lines;
 }
 
-std::string textOf(const std::string& relative) {
+std::vector<std::string> linesOf(const std::string& relative) {
+    return linesIn(repositoryRoot(), relative);
+}
+
+std::string textIn(const std::string& root, const std::string& relative) {
     std::string text;
-    for (const std::string& line : linesOf(relative)) text += line + "\n";
+    for (const std::string& line : linesIn(root, relative)) text += line + "\n";
     return text;
 }
 
-bool exists(const std::string& relative) {
-    return ::GetFileAttributesA(sourcePath(relative).c_str()) != INVALID_FILE_ATTRIBUTES;
+std::string textOf(const std::string& relative) { return textIn(repositoryRoot(), relative); }
+
+bool existsIn(const std::string& root, const std::string& relative) {
+    return ::GetFileAttributesA((root + relative).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool exists(const std::string& relative) { return existsIn(repositoryRoot(), relative); }
+
+// Every Markdown file below `folder` of the tree at `root`, as paths relative to the root.
+void markdownFilesIn(const std::string& root, const std::string& folder,
+                     std::vector<std::string>& found) {
+    WIN32_FIND_DATAA entry;
+    const HANDLE search = ::FindFirstFileA((root + folder + "*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::string name = entry.cFileName;
+        if (name == "." || name == "..") continue;
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            markdownFilesIn(root, folder + name + "/", found);
+        else if (name.size() > 3 && name.compare(name.size() - 3, 3, ".md") == 0)
+            found.push_back(folder + name);
+    } while (::FindNextFileA(search, &entry));
+    ::FindClose(search);
 }
 
 std::string trimmed(const std::string& text) {
@@ -103,7 +129,9 @@ void readmeMapsTheLayers() {
     std::set<std::string> mapped;
     for (const std::string& line : linesOf("README.md")) {
         std::smatch m;
-        if (std::regex_match(line, m, row)) EXPECT_TRUE(mapped.insert(m[1]).second) << m[1];
+        if (std::regex_match(line, m, row)) {
+            EXPECT_TRUE(mapped.insert(m[1]).second) << m[1];
+        }
     }
     EXPECT_EQ(buildLayers(), mapped);
 }
@@ -254,11 +282,11 @@ std::string anchorOf(const std::string& heading) {
     return anchor;
 }
 
-std::set<std::string> anchorsOf(const std::string& relative) {
+std::set<std::string> anchorsIn(const std::string& root, const std::string& relative) {
     static const std::regex heading(R"(^#{1,6} +(.*)$)");
     std::set<std::string> anchors;
     bool inCode = false;
-    for (const std::string& line : linesOf(relative)) {
+    for (const std::string& line : linesIn(root, relative)) {
         if (line.rfind("```", 0) == 0) inCode = !inCode;
         std::smatch m;
         if (!inCode && std::regex_match(line, m, heading)) anchors.insert(anchorOf(m[1]));
@@ -266,34 +294,64 @@ std::set<std::string> anchorsOf(const std::string& relative) {
     return anchors;
 }
 
-// The folder part of a repository path ("docs/" for "docs/exports.md", "" at the top).
-std::string folderOf(const std::string& relative) {
-    const auto slash = relative.rfind('/');
-    return slash == std::string::npos ? "" : relative.substr(0, slash + 1);
+// `link` of the document `from`, as a path relative to the tree's root; "" when it leaves the tree.
+std::string resolved(const std::string& from, const std::string& link) {
+    std::vector<std::string> parts;
+    std::istringstream folders(from.substr(0, from.rfind('/') + 1) + link);
+    for (std::string part; std::getline(folders, part, '/');) {
+        if (part == "..") {
+            if (parts.empty()) return "";
+            parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+    }
+    std::string path;
+    for (const std::string& part : parts) path += (path.empty() ? "" : "/") + part;
+    return path;
 }
 
-// The repository's own documents link only to files that exist, and to headings they have.
-void repositoryLinksResolve() {
+// The documents of the tree at `root` link only to files inside it that exist, and to headings
+// those files have (web addresses are not followed).
+void linksResolveIn(const std::string& root, const std::vector<std::string>& documents) {
     static const std::regex link(R"(\]\(([^)\s]+)\))");
-    for (const char* document : {"README.md", "docs/building.md", "docs/testing.md",
-                                 "docs/exports.md", "docs/reliability.md",
-                                 "docs/support-matrix.md", "CHANGELOG.md"}) {
-        const std::string text = textOf(document);
+    for (const std::string& document : documents) {
+        const std::string text = textIn(root, document);
         for (std::sregex_iterator it(text.begin(), text.end(), link), end; it != end; ++it) {
             const std::string target = (*it)[1];
             if (target.rfind("http", 0) == 0 || target.rfind("mailto:", 0) == 0) continue;
             const auto hash = target.find('#');
             const std::string file = target.substr(0, hash);
-            const std::string linked = file.empty() ? document : folderOf(document) + file;
-            if (!exists(linked)) {
-                ADD_FAILURE() << document << ": " << target << ": no such file";
+            const std::string linked = file.empty() ? document : resolved(document, file);
+            if (linked.empty() || !existsIn(root, linked)) {
+                ADD_FAILURE() << document << ": " << target << ": no such file in " << root;
                 continue;
             }
             if (hash == std::string::npos) continue;
-            EXPECT_EQ(1u, anchorsOf(linked).count(target.substr(hash + 1)))
+            EXPECT_EQ(1u, anchorsIn(root, linked).count(target.substr(hash + 1)))
                 << document << ": " << target << ": no such heading";
         }
     }
+}
+
+void repositoryLinksResolve() {
+    linksResolveIn(repositoryRoot(), {"README.md", "docs/building.md", "docs/testing.md",
+                                      "docs/exports.md", "docs/reliability.md",
+                                      "docs/support-matrix.md", "CHANGELOG.md"});
+}
+
+// The packaged NSIS kit (made by the kit test, which names its folder in KMX_KIT_ROOT): every
+// link of every Markdown file in it resolves inside the kit, as its documents are laid out there.
+void kitLinksResolve() {
+    const char* kit = std::getenv("KMX_KIT_ROOT");
+    if (!kit) GTEST_SKIP() << "held by nsis_kit_tests, which packages the kit";
+    std::string root = kit;
+    std::replace(root.begin(), root.end(), '\\', '/');
+    if (root.back() != '/') root += '/';
+    std::vector<std::string> documents;
+    markdownFilesIn(root, "", documents);
+    EXPECT_FALSE(documents.empty()) << root;
+    linksResolveIn(root, documents);
 }
 
 // The paths the guides for people working on the library name (`src/api/export_table.h`) exist.
@@ -391,6 +449,8 @@ const Contract kContracts[] = {
      guidesNameFilesThatExist},
     {"repository_links", "README.md and docs/*.md", "the files and headings linked",
      repositoryLinksResolve},
+    {"kit_links", "every Markdown file of the packaged NSIS kit",
+     "the kit's files and headings", kitLinksResolve},
     {"reference_exports", "docs/exports.md", "the export table (src/api/export_table.h)",
      referenceHasASectionPerExport},
     {"reference_codes", "docs/exports.md", "the table of codes (src/contract/return_codes.inc)",

@@ -407,7 +407,10 @@ for f in Plugins/x86-unicode/Kmx.dll Plugins/x86-ansi/Kmx.dll Include/Kmx.nsh In
 done
 # The library travels inside the plugin only.
 [ -z "$(find "$kit" -iname "$libraryName")" ] || fail "the kit holds a loose $libraryName"
-"$here/check_links.sh" "$kit" || fail "a link inside the kit does not resolve inside it"
+KMX_KIT_ROOT="$(windows "$kit")" wine_output "$work/kit-links.txt" "$bin/doc_tests.exe" \
+    --gtest_filter='Documents/DocContract.Holds/kit_links' || true
+grep -q '^\[  PASSED  \] 1 test' "$work/kit-links.txt" ||
+    { cat "$work/kit-links.txt"; fail "a link inside the kit does not resolve inside it"; }
 # The include's code names and KmxCodeText's texts are the library's table of codes as the call
 # driver prints it: an installer built from the kit's include writes, for every row the kit can
 # answer, KmxCodeText of that row's name, which starts with the name's value; and the include

@@ -115,10 +115,8 @@ for column in "${columns[@]}"; do
     done
 done
 echo "support matrix, answers as Windows 7: $(tr '\n' ' ' <"$work/win7.txt")"
-export KMX_MATRIX_ANSWERS
-KMX_MATRIX_ANSWERS="$(windows "$work/answers.txt")"
-wine_output "$work/check.txt" "$bin/doc_tests.exe" \
-    --gtest_filter='Documents/DocContract.Holds/support_matrix' || status=1
+KMX_MATRIX_ANSWERS="$(windows "$work/answers.txt")" wine_output "$work/check.txt" \
+    "$bin/doc_tests.exe" --gtest_filter='Documents/DocContract.Holds/support_matrix' || status=1
 # Ran, not skipped, and held.
 grep -q '^\[  PASSED  \] 1 test' "$work/check.txt" || { cat "$work/check.txt"; status=1; }
 exit "$status"
