@@ -103,7 +103,8 @@ struct TableRow {
     const char* name;
     const char* shape;
 };
-#define KMX_DOC_TABLE_ROW(ordinal, name, shape) {ordinal, #name, #shape},
+// Each row's ordinal, name and shape as text (the table's further columns are not documented).
+#define KMX_DOC_TABLE_ROW(ordinal, name, shape, ...) {ordinal, #name, #shape},
 const TableRow kExportTable[] = {KMX_EXPORT_TABLE(KMX_DOC_TABLE_ROW)};
 #undef KMX_DOC_TABLE_ROW
 
