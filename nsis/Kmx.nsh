@@ -36,7 +36,8 @@
 ; that length answers 87 and nothing is done; an output that would not fit answers 122 and no
 ; text.
 ;
-; Every code has a name (KmxCodes.nsh), and KmxCodeText turns a code into one line of text.
+; Every code has a name (KmxCodes.nsh), and KmxCodeText turns a code into one line of text. What
+; each function does and every code it answers: the kit's reference, Docs/Kmx/README.md.
 
 !ifndef KMX_NSH_INCLUDED
 !define KMX_NSH_INCLUDED
@@ -122,13 +123,8 @@
 
 ; AddPortKmx PORTNAME? CODE
 ; Tags: PORTNAME (optional: the port the product's port monitor should make).
-; Asks the product's port monitor for a port, after one discovery; with PORTNAME it asks again
-; every 5 seconds (ten requests at most, about 45 seconds) until the spooler lists the port.
-;   0     the port is listed (or, without PORTNAME, after one request)
-;   50    no port monitor of the product's model is registered (the spooler's answer to the
-;         request, also without PORTNAME)
-;   1796  the port is still not listed after ten requests
-;   other the registry's error when the SilentAddPort flag cannot be written
+; Asks the product's port monitor for a port, after one discovery; with PORTNAME it waits until
+; the spooler lists the port (up to about 45 seconds).
 !macro AddPortKmx PORTNAME CODE
   Push ""
   !insertmacro _KmxOptionalTag PORTNAME `${PORTNAME}`
@@ -138,12 +134,6 @@
 
 ; AddProgramFirewallException PROGRAMPATH DISPLAYNAME CODE
 ; Tags: PROGRAMPATH, DISPLAYNAME (both required). Lets the program through Windows Firewall.
-;   0     done
-;   87    a tag empty
-;   50    this Windows has no firewall interfaces (before XP SP2 / Server 2003 SP1), or no
-;         current profile
-;   31    (Vista and later) the firewall refused a step of making the rule
-;   other (before Vista) the low 16 bits of the refused step's HRESULT, e.g. 5 access denied
 !macro AddProgramFirewallException PROGRAMPATH DISPLAYNAME CODE
   Push ""
   !insertmacro _KmxTag PROGRAMPATH `${PROGRAMPATH}`
@@ -154,8 +144,6 @@
 
 ; CreateP2PExceptions CODE
 ; No tags. Answers whether the firewall can be configured here; creates nothing.
-;   0     it can
-;   50    this Windows has no firewall interfaces, or no current profile
 !macro CreateP2PExceptions CODE
   Kmx::CreateP2PExceptions
   Pop ${CODE}
@@ -163,11 +151,6 @@
 
 ; CreateP2PPort SYSTEMNAME SHARENAME CODE
 ; Tags: SYSTEMNAME, SHARENAME (both required). Makes the local port \\SYSTEMNAME\SHARENAME.
-;   0     the local port monitor has the port (also when it had it already)
-;   87    a tag empty
-;   50    Windows older than 2000, or of the 9x family
-;   206   the port name would have 260 characters or more
-;   other the spooler's or the port monitor's error
 !macro CreateP2PPort SYSTEMNAME SHARENAME CODE
   Push ""
   !insertmacro _KmxTag SYSTEMNAME `${SYSTEMNAME}`
@@ -180,9 +163,6 @@
 ; Tags: KMXNETWORKEXCEPTION, KMXP2PEXCEPTION (optional, at least one). Records whether program
 ; and peer-to-peer exceptions are wanted: "1" means yes, anything else no, empty leaves the
 ; recorded answer as it is. Does not touch the firewall.
-;   0     recorded
-;   87    both empty
-;   other the registry's error
 !macro EnableFirewallExceptionsKmx KMXNETWORKEXCEPTION KMXP2PEXCEPTION CODE
   Push ""
   !insertmacro _KmxOptionalTag KMXNETWORKEXCEPTION `${KMXNETWORKEXCEPTION}`
@@ -193,12 +173,6 @@
 
 ; GetDeviceFriendlyNameKmx PORTNAME CODE OUTPUT
 ; Tags: PORTNAME (required). OUTPUT: <MDNSNAME>name</MDNSNAME>, the device's network name.
-;   0     OUTPUT holds the name
-;   87    PORTNAME empty
-;   1796  no device behind the port
-;   126, 127  the client library (@KMX_CLIENT_LIBRARY@) cannot be loaded or lacks a function
-;   122   the name did not fit even the buffer the library asked for
-;   other the device's error
 !macro GetDeviceFriendlyNameKmx PORTNAME CODE OUTPUT
   Push ""
   !insertmacro _KmxTag PORTNAME `${PORTNAME}`
@@ -209,12 +183,6 @@
 
 ; GetINAInfoKmx PORTNAME CODE OUTPUT
 ; Tags: PORTNAME (required). OUTPUT: <INASUPPORTED>1</INASUPPORTED><NETDEFAULTS>..</NETDEFAULTS>.
-;   0     OUTPUT holds the answer (empty for a device without INA)
-;   87    PORTNAME empty
-;   1796  no device behind the port
-;   13    the device's reply was malformed
-;   126, 127  the client library (@KMX_CLIENT_LIBRARY@) cannot be loaded or lacks a function
-;   other the device's error
 !macro GetINAInfoKmx PORTNAME CODE OUTPUT
   Push ""
   !insertmacro _KmxTag PORTNAME `${PORTNAME}`
@@ -226,9 +194,6 @@
 ; GetScannerHostInfoKmx CODE OUTPUT
 ; No tags. OUTPUT: this computer's host-info record, <PcName>hex</PcName><CodePage>..</CodePage>
 ; <PinNumber>....</PinNumber> and whatever else SetScannerHostInfoKmx stored; made on first use.
-;   0     OUTPUT holds the record
-;   13    the stored record is not text
-;   other the registry's error
 !macro GetScannerHostInfoKmx CODE OUTPUT
   Kmx::GetScannerHostInfoKmx
   Pop ${CODE}
@@ -238,12 +203,6 @@
 ; GetSupportedUnicodeKmx PORTNAME CODE OUTPUT
 ; Tags: PORTNAME (required). OUTPUT: the scanner's Unicode support bytes as hex, two lower-case
 ; digits per byte without separators (00010002...).
-;   0     OUTPUT holds the bytes
-;   87    PORTNAME empty
-;   1796  no scanner behind the port
-;   13    the device's reply was malformed
-;   126, 127  the client library (@KMX_CLIENT_LIBRARY@) cannot be loaded or lacks a function
-;   other the device's error
 !macro GetSupportedUnicodeKmx PORTNAME CODE OUTPUT
   Push ""
   !insertmacro _KmxTag PORTNAME `${PORTNAME}`
@@ -255,12 +214,6 @@
 ; GetWirelessMedallionStateKmx PORTNAME CODE OUTPUT
 ; Tags: PORTNAME (required). OUTPUT: <NETMODE>..</NETMODE><INAREADY>..</INAREADY>
 ; <ACTIVELINK>..</ACTIVELINK>.
-;   0     OUTPUT holds the state
-;   87    PORTNAME empty
-;   1796  no device behind the port
-;   13    the device's reply was malformed
-;   126, 127  the client library (@KMX_CLIENT_LIBRARY@) cannot be loaded or lacks a function
-;   other the device's error
 !macro GetWirelessMedallionStateKmx PORTNAME CODE OUTPUT
   Push ""
   !insertmacro _KmxTag PORTNAME `${PORTNAME}`
@@ -272,11 +225,6 @@
 ; RegisterRemoteSubnetsKmx REMOTESUBNETS CODE
 ; Tags: RemoteSubnets (required): entries each ending in ";", "address;" or "address:mask;".
 ; Stores them in the network transport's search settings and runs a discovery.
-;   0     stored, and the discovery ran
-;   87    REMOTESUBNETS empty
-;   13    the stored search settings are not text (nothing stored)
-;   126, 127  the client library (@KMX_CLIENT_LIBRARY@) cannot be loaded or lacks a function (the entries are stored)
-;   other the registry's or the discovery's error
 !macro RegisterRemoteSubnetsKmx REMOTESUBNETS CODE
   Push ""
   !insertmacro _KmxTag RemoteSubnets `${REMOTESUBNETS}`
@@ -286,11 +234,6 @@
 
 ; RemoveProgramFirewallException PROGRAMPATH CODE
 ; Tags: PROGRAMPATH (required). Removes the program from the firewall's allowed programs.
-;   0     done
-;   87    PROGRAMPATH empty
-;   50    this Windows has no firewall interfaces, or no current profile
-;   14    no memory for the program path's string
-;   other the low 16 bits of the refused step's HRESULT
 !macro RemoveProgramFirewallException PROGRAMPATH CODE
   Push ""
   !insertmacro _KmxTag PROGRAMPATH `${PROGRAMPATH}`
@@ -300,11 +243,6 @@
 
 ; SetDeviceFriendlyNameKmx PORTNAME MDNSNAME CODE
 ; Tags: PORTNAME, MDNSNAME (both required). Gives the device a new network name.
-;   0     done
-;   87    a tag empty
-;   1796  no device behind the port
-;   31    no device accepted the name
-;   126, 127  the client library (@KMX_CLIENT_LIBRARY@) cannot be loaded or lacks a function
 !macro SetDeviceFriendlyNameKmx PORTNAME MDNSNAME CODE
   Push ""
   !insertmacro _KmxTag PORTNAME `${PORTNAME}`
@@ -317,11 +255,6 @@
 ; Tags: PcName (hex of the computer name's bytes and a zero byte), PinNumber, CodePage (all
 ; required), PORTNAME (optional: the scanners behind that port only). Stores this computer's
 ; host-info record and presents it to the scanners; on failure the previous record is put back.
-;   0     stored and presented (empty values included: the three tags are always written)
-;   52    a scanner refused the name as a duplicate
-;   31    no scanner accepted the record
-;   126, 127  the client library (@KMX_CLIENT_LIBRARY@) cannot be loaded or lacks a function
-;   other the registry's or the scanner enumeration's error
 !macro SetScannerHostInfoKmx PCNAME PINNUMBER CODEPAGE PORTNAME CODE
   Push ""
   !insertmacro _KmxTag PcName `${PCNAME}`
@@ -334,11 +267,6 @@
 
 ; SharePrinter PRINTOBJECTNAME SHARENAME CODE
 ; Tags: PRINTOBJECTNAME (the printer as the spooler names it), SHARENAME (both required).
-;   0     shared
-;   87    a tag empty
-;   50    Windows older than 2000, or of the 9x family
-;   1801  no such printer
-;   other the spooler's error
 !macro SharePrinter PRINTOBJECTNAME SHARENAME CODE
   Push ""
   !insertmacro _KmxTag PRINTOBJECTNAME `${PRINTOBJECTNAME}`
@@ -350,12 +278,6 @@
 ; SwitchAllPrintObjectPortsKmx OLDPORT NEWPORT IPADDRESS? NETMASK? CODE
 ; Tags: OLDPORT, NEWPORT (required), IPADDRESS, NETMASK (optional, both or neither: the subnet
 ; entry stored first). Moves every local printer printing to OLDPORT onto NEWPORT.
-;   0     at least one printer was moved
-;   87    OLDPORT or NEWPORT empty
-;   1796  the spooler does not list OLDPORT, or the port monitor did not make NEWPORT
-;   1168  no local printer prints to OLDPORT
-;   31    no such printer could be opened, read or updated
-;   13    the stored search settings are not text (no printer touched)
 !macro SwitchAllPrintObjectPortsKmx OLDPORT NEWPORT IPADDRESS NETMASK CODE
   Push ""
   !insertmacro _KmxTag OLDPORT `${OLDPORT}`
@@ -368,11 +290,6 @@
 
 ; VerifyPrinterConnectedKmx PORTNAME CODE
 ; Tags: PORTNAME (required). Asks whether the device behind the port is connected.
-;   0     connected
-;   87    PORTNAME empty
-;   1796  no device behind the port
-;   1167  the device is not connected
-;   126, 127  the client library (@KMX_CLIENT_LIBRARY@) cannot be loaded or lacks a function
 !macro VerifyPrinterConnectedKmx PORTNAME CODE
   Push ""
   !insertmacro _KmxTag PORTNAME `${PORTNAME}`
@@ -383,10 +300,6 @@
 ; VerifySharedPrinter SYSTEMNAME SHARENAME CODE
 ; Tags: SYSTEMNAME (without leading backslashes), SHARENAME (both required; empty values are
 ; asked about). Asks whether \\SYSTEMNAME\SHARENAME is a printer share.
-;   0     it is
-;   66    it is a share of another kind
-;   234   the network's description of it needs more than 261 bytes
-;   other the network provider's answer (no network: 1222)
 !macro VerifySharedPrinter SYSTEMNAME SHARENAME CODE
   Push ""
   !insertmacro _KmxTag SYSTEMNAME `${SYSTEMNAME}`

@@ -3,9 +3,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <fstream>
-#include <map>
-#include <regex>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -56,23 +53,6 @@ TEST_F(LibraryTest, ExportDirectoryIsTheExportTable) {
         kmxtest::expectExportRow(library.get(), directory, row.name, row.ordinal);
     EXPECT_EQ(std::size(kExportTable), directory.size()) << "an export that is not in the table";
     EXPECT_EQ(20u, sizeof kExportTable / sizeof kExportTable[0]);
-}
-
-// The README's export table is written for people; it must say what the table in the code says.
-TEST(ExportTableTest, TheReadmeListsEveryExportAtItsOrdinal) {
-    std::ifstream readme(KMX_README_PATH);
-    ASSERT_TRUE(readme) << KMX_README_PATH;
-    std::map<std::string, int> documented;
-    const std::regex row(R"(^\| (\d+) \| `(\w+)` \| [^|]+ \|$)");
-    for (std::string line; std::getline(readme, line);) {
-        std::smatch m;
-        if (std::regex_match(line, m, row)) documented[m[2]] = std::stoi(m[1]);
-    }
-    for (const ExportRow& row : kExportTable) {
-        ASSERT_EQ(1u, documented.count(row.name)) << row.name;
-        EXPECT_EQ(row.ordinal, documented[row.name]) << row.name;
-    }
-    EXPECT_EQ(std::size(kExportTable), documented.size());
 }
 
 TEST_F(LibraryTest, ImportsOnlyWindowsSystemLibraries) {

@@ -407,8 +407,10 @@ for f in Plugins/x86-unicode/Kmx.dll Plugins/x86-ansi/Kmx.dll Include/Kmx.nsh In
 done
 # The library travels inside the plugin only.
 [ -z "$(find "$kit" -iname "$libraryName")" ] || fail "the kit holds a loose $libraryName"
-grep -qi 'never for shipping' "$kit/Simulator/README.md" || fail "the simulator's readme does not warn"
-"$here/check_links.sh" "$kit" || fail "a link inside the kit does not resolve inside it"
+KMX_KIT_ROOT="$(windows "$kit")" wine_output "$work/kit-links.txt" "$bin/doc_tests.exe" \
+    --gtest_filter='Documents/DocContract.Holds/kit_links' || true
+grep -q '^\[  PASSED  \] 1 test' "$work/kit-links.txt" ||
+    { cat "$work/kit-links.txt"; fail "a link inside the kit does not resolve inside it"; }
 # The include's code names and KmxCodeText's texts are the library's table of codes as the call
 # driver prints it: an installer built from the kit's include writes, for every row the kit can
 # answer, KmxCodeText of that row's name, which starts with the name's value; and the include
@@ -442,19 +444,12 @@ diff "$work/codes-want.txt" "$work/codes-got.txt" >"$work/codes.diff" ||
 sed -n 's/^!define \(KMX_[A-Z0-9_]*\) *-\{0,1\}[0-9][0-9]*.*/\1/p' "$kit/Include/KmxCodes.nsh" | sort >"$work/code-names.txt"
 cut -d' ' -f2 "$work/codes.txt" | sort | diff - "$work/code-names.txt" >"$work/code-names.diff" ||
     fail "the include names other codes than the table: $(grep '^[<>]' "$work/code-names.diff" | tr '\n' ' ')"
-# The author's documents speak of the kit alone: no tool or source file of the repository.
-grep -rlE 'kmxcall|scripts/|src/|tests/' "$kit/README.md" "$kit/Docs/Kmx" "$kit/Include" "$kit/Examples" &&
-    fail "the kit's documents name the repository's tools or sources"
 # The kit's texts name the library's files as this build names them.
 grep -rl '@KMX_' "$kit" --include='*.md' --include='*.nsh' --include='*.nsi' &&
     fail "a kit text was not filled in"
-# Every code the include names is in the kit readme's table with its value.
+# What the kit's documents must say (its readme's codes, no repository names, the simulator's
+# warning, the support matrix) is held by the documentation check (tests/docs/).
 nsh="$kit/Include/Kmx.nsh"
-sed -n 's/^!define \(KMX_[A-Z_]*\) *\(-\{0,1\}[0-9][0-9]*\).*/\2 \1/p' "$kit/Include/KmxCodes.nsh" | sort >"$work/code-values.txt"
-[ -s "$work/code-values.txt" ] || fail "the include names no codes"
-while read -r value name; do
-    grep -qF "| \`$name\` | $value |" "$kit/README.md" || fail "the kit readme's codes lack $name ($value)"
-done <"$work/code-values.txt"
 # The include refuses an NSIS older than 3.0 (here: one that says it is 2.46).
 printf '!undef NSIS_PACKEDVERSION\n!define NSIS_PACKEDVERSION 0x02046000\n!include "%s"\nOutFile x.exe\nSection\nSectionEnd\n' \
     "$nsh" >"$work/old-nsis.nsi"
@@ -470,10 +465,9 @@ for flavour in x86-unicode x86-ansi; do
     grep -q '^LegalCopyright: Copyright' "$work/version.txt" || fail "the $flavour plugin carries no copyright"
 done
 
-# ---- The support matrix: every export as every Windows generation of the kit's table ----
+# ---- The support matrix: every export as every Windows generation of its table ----
 start=$(date +%s%N)
-"$here/support_matrix.sh" "$bin" "$kit/Docs/Kmx/support-matrix.md" "$work/matrix" ||
-    fail "the support matrix disagrees with the runs"
+"$here/support_matrix.sh" "$bin" "$work/matrix" || fail "the support matrix disagrees with the runs"
 echo "support matrix: $(( ($(date +%s%N) - start) / 1000000 )) ms"
 
 [ "$status" -eq 0 ] && echo "NSIS kit: every answer as expected"

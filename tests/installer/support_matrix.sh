@@ -1,17 +1,15 @@
 #!/usr/bin/env bash
-# The support matrix against real runs: every export, called by the call driver with the same
-# parameters as each Windows generation of the table, must answer what the table says: "works"
-# the Windows 7 answer, a number (with any words after it) that code. Prints one line per
-# disagreement.
-#   support_matrix.sh BIN MATRIX WORK
-# BIN holds kmxcall.exe, kmxversion.exe and the library with its client library; MATRIX is the
-# table (docs/support-matrix.md). Runs in the caller's prefix (WINEPREFIX), whose doubles and
-# printer the caller has registered; it changes the prefix's Windows version for the
-# generations Wine has no name for (service packs, 11) and puts it back.
+# Runs every export, called by the call driver with the same parameters, as each Windows
+# generation of the support matrix's columns, and has the documentation check hold the table
+# (docs/support-matrix.md) to the answers: what the table must say lives there, in one row.
+#   support_matrix.sh BIN WORK
+# BIN holds kmxcall.exe, kmxversion.exe, doc_tests.exe and the library with its client library.
+# Runs in the caller's prefix (WINEPREFIX), whose doubles and printer the caller has registered;
+# it changes the prefix's Windows version for the generations Wine has no name for (service
+# packs, 11) and puts it back.
 set -uo pipefail
 bin="$1"
-matrix="$2"
-work="$3"
+work="$2"
 mkdir -p "$work"
 . "$(dirname "$0")/../support/wine_prefix.sh"
 appDefaults='HKCU\Software\Wine\AppDefaults'
@@ -107,45 +105,18 @@ run_generation() {
     rm -f "$bin/$exe" "$bin/$os"
 }
 
-declare -A ran=()
+# The answers, one line each: "column|generation|export|code".
+: >"$work/answers.txt"
 for column in "${columns[@]}"; do
     for gen in ${column#*=}; do
         run_generation "$gen"
-        ran[$gen]=1
+        awk -v column="${column%%=*}" -v gen="$gen" '{print column "|" gen "|" $1 "|" $2}' \
+            "$work/$gen.txt" >>"$work/answers.txt"
     done
-done
-
-answer() { sed -n "s/^$2 //p" "$work/$1.txt"; }  # GENERATION EXPORT
-
-# The table: its header names the columns, each row an export's cells in that order.
-header="$(grep -m1 '^| Export |' "$matrix")"
-IFS='|' read -r -a titles <<<"$header"
-while IFS='|' read -r -a cells; do
-    name="$(tr -d ' `' <<<"${cells[1]}")"
-    for i in "${!titles[@]}"; do
-        title="$(sed 's/^ *//; s/ *$//' <<<"${titles[$i]}")"
-        cell="$(sed 's/^ *//; s/ *$//' <<<"${cells[$i]:-}")"
-        gens=""
-        for column in "${columns[@]}"; do
-            [ "${column%%=*}" = "$title" ] && gens="${column#*=}"
-        done
-        [ -n "$gens" ] || continue
-        case "$cell" in
-            works) want="$(answer win7 "$name")" ;;
-            [0-9]*) want="${cell%% *}" ;;
-            *) echo "$name, $title: the table says '$cell' (works or a code)"; status=1; continue ;;
-        esac
-        for gen in $gens; do
-            got="$(answer "$gen" "$name")"
-            if [ "$got" != "$want" ]; then
-                echo "$name as $gen ($title): answers $got, the table says $cell ($want)"
-                status=1
-            fi
-        done
-    done
-done < <(grep '^| `' "$matrix")
-for probe in "${probes[@]}"; do
-    grep -q "^| \`${probe%%|*}\` |" "$matrix" || { echo "the table has no row for ${probe%%|*}"; status=1; }
 done
 echo "support matrix, answers as Windows 7: $(tr '\n' ' ' <"$work/win7.txt")"
+KMX_MATRIX_ANSWERS="$(windows "$work/answers.txt")" wine_output "$work/check.txt" \
+    "$bin/doc_tests.exe" --gtest_filter='Documents/DocContract.Holds/support_matrix' || status=1
+# Ran, not skipped, and held.
+grep -q '^\[  PASSED  \] 1 test' "$work/check.txt" || { cat "$work/check.txt"; status=1; }
 exit "$status"

@@ -1,11 +1,10 @@
-// The call driver as its users run it, and its agreement with the built library and the export
-// reference. That each export's row has the shape the library declares is checked where the
-// driver is compiled (tools/kmxcall/signatures.cpp).
+// The call driver as its users run it, and its agreement with the built library (what the
+// documents say is held by the documentation check, tests/docs/). That each export's row has the
+// shape the library declares is checked where the driver is compiled (tools/kmxcall/signatures.cpp).
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -148,152 +147,6 @@ TEST(KmxcallTest, CodesListsTheTableOfCodes) {
         table.push_back(std::to_string(info.code) + "|" + kWho[static_cast<int>(info.source)] +
                         "|" + info.name + "|" + info.kitName + "|" + info.meaning);
     EXPECT_EQ(table, printed) << run.output;
-}
-
-// Every code a section of the reference says an export answers ("| Code | Meaning |" tables) is
-// an export's row of the table of codes.
-TEST(CodeAgreementTest, EveryCodeTheReferenceListsHasARow) {
-    std::ifstream reference(KMX_EXPORTS_DOC_PATH);
-    ASSERT_TRUE(reference) << KMX_EXPORTS_DOC_PATH;
-    static const std::regex numbered(R"(^\| (-?\d+) \|.*)");
-    std::string section;
-    bool inCodeTable = false;
-    int documented = 0;
-    for (std::string line; std::getline(reference, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.rfind("## ", 0) == 0) section = line;
-        if (line.rfind("| Code | Meaning |", 0) == 0) inCodeTable = true;
-        if (line.empty() || line[0] != '|') inCodeTable = false;
-        std::smatch m;
-        if (!inCodeTable || !std::regex_match(line, m, numbered)) continue;
-        ++documented;
-        const kmx::ReturnCodeInfo* info = kmx::describeReturnCode(std::stoi(m[1]));
-        EXPECT_TRUE(info && info->source == kmx::CodeSource::Export) << section << ": " << line;
-    }
-    EXPECT_GT(documented, 20);
-}
-
-std::string withoutBackquotes(std::string text) {
-    text.erase(std::remove(text.begin(), text.end(), '`'), text.end());
-    return text;
-}
-
-// The kit readme's table of codes is the table's rows the NSIS kit answers, each with its kit
-// name, number and meaning, and no other.
-TEST(CodeAgreementTest, TheKitReadmeListsTheKitsCodesWithTheirMeanings) {
-    std::ifstream readme(KMX_KIT_README_PATH);
-    ASSERT_TRUE(readme) << KMX_KIT_README_PATH;
-    static const std::regex codeRow(R"(^\| `(KMX_\w+)` \| (-?\d+) \| (.+) \|$)");
-    std::map<std::string, std::string> listed;
-    for (std::string line; std::getline(readme, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::smatch m;
-        if (std::regex_match(line, m, codeRow))
-            listed[m[1]] = m[2].str() + " " + withoutBackquotes(m[3]);
-    }
-    for (const kmx::ReturnCodeInfo& info : kmx::allReturnCodes()) {
-        if (info.source == kmx::CodeSource::Bridge) continue;
-        EXPECT_EQ(std::to_string(info.code) + " " + info.meaning, listed[info.kitName])
-            << info.kitName;
-        listed.erase(info.kitName);
-    }
-    for (const auto& stray : listed)
-        ADD_FAILURE() << stray.first << " is in the kit readme but not in the table of codes";
-}
-
-// --- the export table and the reference that states it ----------------------------------------
-
-struct TableRow {
-    int ordinal;
-    const char* name;
-    const char* shape;
-};
-#define KMX_TEST_TABLE_ROW(ordinal, name, shape, kind) {ordinal, #name, #shape},
-const TableRow kExportTable[] = {KMX_EXPORT_TABLE(KMX_TEST_TABLE_ROW)};
-#undef KMX_TEST_TABLE_ROW
-
-// The C declaration the reference gives for an export of `shape`.
-std::string declarationOf(const std::string& name, const std::string& shape) {
-    static const std::map<std::string, std::string> parameters = {
-        {"None", "void"},
-        {"Params", "const char* params"},
-        {"ParamsText", "const char* params, char* buffer, uint32_t size, uint32_t* length"},
-        {"ParamsBytes", "const char* params, void* buffer, uint32_t size, uint32_t* length"},
-        {"Text", "char* buffer, uint32_t size, uint32_t* length"},
-    };
-    const auto found = parameters.find(shape);
-    return found == parameters.end() ? "unknown shape " + shape
-                                     : "int __cdecl " + name + "(" + found->second + ");";
-}
-
-struct DocumentedExport {
-    int sections = 0;
-    std::vector<std::string> ordinalLines;  // "Ordinal 7, shape `ParamsText`:" lines
-    std::vector<std::string> declarations;  // "int __cdecl ..." lines
-    int indexRows = 0;
-    std::string indexOrdinal, indexShape, indexAnchor;
-};
-
-// Every "## " heading of the reference, with what its section states; "" gathers the lines
-// before the first heading (the index).
-std::map<std::string, DocumentedExport> documentedExports(std::istream& reference) {
-    static const std::regex heading(R"(^## (.*)$)");
-    static const std::regex ordinal(R"(^Ordinal \d+, shape `\w+`:$)");
-    static const std::regex indexRow(
-        R"(^\| (\d+) \| \[`(\w+)`\]\(#([\w-]+)\) \| `(\w+)` \| .+ \|$)");
-    std::map<std::string, DocumentedExport> documented;
-    std::string section;
-    for (std::string line; std::getline(reference, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::smatch m;
-        if (std::regex_match(line, m, heading)) {
-            section = m[1];
-            ++documented[section].sections;
-        } else if (std::regex_match(line, ordinal)) {
-            documented[section].ordinalLines.push_back(line);
-        } else if (line.rfind("int __cdecl ", 0) == 0) {
-            documented[section].declarations.push_back(line);
-        } else if (section.empty() && std::regex_match(line, m, indexRow)) {
-            DocumentedExport& entry = documented[m[2]];
-            ++entry.indexRows;
-            entry.indexOrdinal = m[1];
-            entry.indexAnchor = m[3];
-            entry.indexShape = m[4];
-        }
-    }
-    return documented;
-}
-
-std::string lowerCase(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
-// The reference for installer authors has one section per export, headed by its name, stating
-// its ordinal, its shape and the C declaration of that shape, and an index row pointing to it;
-// no section and no index row names anything that is not an export.
-TEST(ExportAgreementTest, TheReferenceHasOneSectionPerExportInItsShape) {
-    std::ifstream reference(KMX_EXPORTS_DOC_PATH);
-    ASSERT_TRUE(reference) << KMX_EXPORTS_DOC_PATH;
-    auto documented = documentedExports(reference);
-    for (const TableRow& row : kExportTable) {
-        SCOPED_TRACE(row.name);
-        const DocumentedExport entry = documented[row.name];
-        documented.erase(row.name);
-        EXPECT_EQ(1, entry.sections);
-        const std::string ordinalLine =
-            "Ordinal " + std::to_string(row.ordinal) + ", shape `" + row.shape + "`:";
-        EXPECT_EQ(std::vector<std::string>{ordinalLine}, entry.ordinalLines);
-        EXPECT_EQ(std::vector<std::string>{declarationOf(row.name, row.shape)}, entry.declarations);
-        EXPECT_EQ(1, entry.indexRows);
-        EXPECT_EQ(std::to_string(row.ordinal), entry.indexOrdinal);
-        EXPECT_EQ(row.shape, entry.indexShape);
-        EXPECT_EQ(lowerCase(row.name), entry.indexAnchor);
-    }
-    documented.erase("");  // the lines before the first section
-    for (const auto& stray : documented)
-        ADD_FAILURE() << "\"" << stray.first << "\" is documented but is not an export";
 }
 
 }  // namespace
