@@ -22,6 +22,7 @@
 #include "support/library.h"
 #include "support/registry.h"
 #include "support/renamed_library.h"
+#include "support/search_settings.h"
 #include "support/simulator.h"
 
 namespace {
@@ -29,7 +30,7 @@ namespace {
 // The Jaxtonbury Works family, which no other test program stores anything under.
 const char kLibrary[] = "jxccinst.dll";
 const std::string kBrand = "Software\\Jaxtonbury Works";
-const std::string kSearchKey = kBrand + "\\Kmx\\Shared\\Vlp3\\Settings\\Ruz";
+const std::string kSearchKey = kmxtest::searchKeyOf(kBrand);
 
 constexpr int kThreads = 16;
 constexpr int kDefaultCalls = 2000;

@@ -21,6 +21,7 @@
 #include "settings/registry_key64.h"
 #include "support/child_process.h"
 #include "support/renamed_library.h"
+#include "support/search_settings.h"
 #include "support/simulator.h"
 #include "support/spooler.h"
 #include "windows/spooler.h"
@@ -31,7 +32,7 @@ namespace {
 const char kLibrary[] = "psrsinst.dll";
 const std::string kBrand = "Software\\Pellastrine";
 const std::string kLocalScope = kBrand + "\\Kmx\\Local\\psrs\\";
-const std::string kSearchKey = kBrand + "\\Kmx\\Shared\\Vlp3\\Settings\\Ruz";
+const std::string kSearchKey = kmxtest::searchKeyOf(kBrand);
 
 const char kScenario[] = R"({"devices": [
     {"kind": "printer", "port": "NET_192.0.2.10", "transport": "network", "address": "192.0.2.10",

@@ -10,6 +10,7 @@
 #include "settings/registry_key64.h"
 #include "support/paths.h"
 #include "support/registry.h"
+#include "support/search_settings.h"
 #include "windows/spooler.h"
 
 namespace kmxtest {
@@ -32,7 +33,7 @@ const char kScenario[] = R"({"devices": [
     {"kind": "hid", "port": "NET_192.0.2.10"}]})";
 
 std::string searchKey() {
-    return kShared + "Vlp3\\Settings\\Ruz";
+    return kmxtest::searchKeyOf(kBrand);
 }
 
 void forgetFamily() {

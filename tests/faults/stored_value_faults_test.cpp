@@ -13,6 +13,7 @@
 #include "support/library.h"
 #include "support/paths.h"
 #include "support/renamed_library.h"
+#include "support/search_settings.h"
 #include "support/simulator.h"
 
 namespace {
@@ -29,7 +30,7 @@ const char kLibrary[] = "fevalinst.dll";
 const std::string kFamily = "Software\\Fenwhistle Devices";
 const std::string kShared = kFamily + "\\Kmx\\Shared\\";
 const std::string kSharedSettings = kShared + "Settings";
-const std::string kSearchKey = kShared + "Vlp3\\Settings\\Ruz";
+const std::string kSearchKey = kmxtest::searchKeyOf(kFamily);
 const std::string kTransportKey = kFamily + "\\Kmx\\Local\\feva\\Transports\\Network";
 const char kNewRecord[] = "<PcName>6e00</PcName><PinNumber>1</PinNumber><CodePage>1</CodePage>";
 

@@ -26,6 +26,9 @@ rm -rf "$work"
 mkdir -p "$work"
 
 . "$src/tests/support/wine_prefix.sh"
+. "$src/scripts/wine-env.sh"
+# Every script called works on the build tree under test.
+export KMX_BUILD_DIR="$build"
 status=0
 
 # ---- Registrations, each undone by cleanup ----
@@ -33,7 +36,6 @@ family='HKLM\Software\Norvane Imaging'
 printer="$(printer_key 'Kmx Kit Laser')"
 monitor='HKLM\System\CurrentControlSet\Control\Print\Monitors\Kmx Kit Model Port'
 ports='HKLM\Software\Microsoft\Windows NT\CurrentVersion\Ports'
-appDefaults='HKCU\Software\Wine\AppDefaults'
 # The system folder of the installers (32-bit processes), where the library takes mpr.dll from.
 systemMpr="$WINEPREFIX/drive_c/windows/syswow64/mpr.dll"
 # The printers of the code-page runs, by their names (UTF-8 here; whole in the registry).
@@ -51,7 +53,7 @@ cleanup() {
     wine reg delete "$ports" /v '\\kitpc\KitLaser' /f >/dev/null 2>&1 || true
     wine reg delete "$family" /f /reg:64 >/dev/null 2>&1 || true
     for name in "${macroInstallers[@]}"; do
-        wine reg delete "$appDefaults\\$name" /f >/dev/null 2>&1 || true
+        wine reg delete "$(app_defaults "$name")" /f >/dev/null 2>&1 || true
     done
     if [ -f "$systemMpr.kmx-saved" ]; then mv -f "$systemMpr.kmx-saved" "$systemMpr"; fi
 }
@@ -73,7 +75,7 @@ export KMX_FWDOUBLE_RULES="$(windows "$work/rules.txt")"
 cp "$systemMpr" "$systemMpr.kmx-saved"
 cp "$bin/mpr.dll" "$systemMpr"
 for name in "${macroInstallers[@]}"; do
-    wine reg add "$appDefaults\\$name\\DllOverrides" /v mpr /d native,builtin /f >/dev/null
+    wine reg add "$(app_defaults "$name")\\DllOverrides" /v mpr /d native,builtin /f >/dev/null
 done
 export KMX_MPR_JOURNAL="$(windows "$work/mpr.txt")"
 
@@ -100,7 +102,7 @@ fresh_world() {
 }
 
 # ---- The kit, unzipped into an empty folder: everything below is built from there ----
-KMX_BUILD_DIR="$build" "$src/scripts/package" --no-build "$work/package" >/dev/null
+"$src/scripts/package" --no-build "$work/package" >/dev/null
 zip="$work/package/kmx-install-kit-$version.zip"
 [ -f "$zip" ] || { echo "FAILED: no $zip"; exit 1; }
 mkdir "$work/unzipped"
@@ -199,9 +201,9 @@ for flavour in unicode ansi; do
     expect_value "$settings" PeerToPeerFirewallExceptionsEnabled 0x0 /reg:64
     # The subnets, the registered ones and the one stored on the way of the port switch; the cut
     # list stored nothing.
-    expect_value "$family\\Kmx\\Shared\\Vlp3\\Settings\\Ruz" Search1 \
+    expect_value "$(search_settings_key "$family")" Search1 \
         '10.20.0.0|1:255.255.0.0;192.0.2.0|1:255.255.255.0;</RemoteSubnets>' /reg:64
-    ! query "$family\\Kmx\\Shared\\Vlp3\\Settings\\Ruz" /v Search1 /reg:64 | grep -qF 10.99.0.0 ||
+    ! query "$(search_settings_key "$family")" /v Search1 /reg:64 | grep -qF 10.99.0.0 ||
         fail "a cut subnet list was stored ($flavour)"
     # The printer: shared, then moved to the monitor's port.
     expect_value "$printer" 'Share Name' KitLaser

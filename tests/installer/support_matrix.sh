@@ -12,7 +12,7 @@ bin="$1"
 work="$2"
 mkdir -p "$work"
 . "$(dirname "$0")/../support/wine_prefix.sh"
-appDefaults='HKCU\Software\Wine\AppDefaults'
+. "$(dirname "$0")/../../scripts/wine-env.sh"
 nt='HKLM\Software\Microsoft\Windows NT\CurrentVersion'
 status=0
 
@@ -79,7 +79,7 @@ run_generation() {
         srv2003) set_registry_version 5.2 3790 "" ServerNT ;;
         win11) set_registry_version 10.0 22000 "" WinNT ;;
         *) for e in "$exe" "$os"; do
-               wine reg add "$appDefaults\\$e" /v Version /d "$gen" /f >/dev/null
+               wine reg add "$(app_defaults "$e")" /v Version /d "$gen" /f >/dev/null
            done ;;
     esac
     local seen
@@ -100,7 +100,7 @@ run_generation() {
     done
     case "$gen" in
         xpsp1|srv2003|win11) restore_registry_version ;;
-        *) for e in "$exe" "$os"; do wine reg delete "$appDefaults\\$e" /f >/dev/null 2>&1; done ;;
+        *) for e in "$exe" "$os"; do wine reg delete "$(app_defaults "$e")" /f >/dev/null 2>&1; done ;;
     esac
     rm -f "$bin/$exe" "$bin/$os"
 }

@@ -18,6 +18,7 @@
 #include "support/library.h"
 #include "support/registry.h"
 #include "support/renamed_library.h"
+#include "support/search_settings.h"
 #include "support/spooler.h"
 #include "windows/ansi_text.h"
 
@@ -189,7 +190,7 @@ protected:
     }
     // Both records byte for byte as the registry keeps them.
     static std::pair<kmxtest::RawValue, kmxtest::RawValue> records() {
-        return {kmxtest::readStored(kBrand + "\\Kmx\\Shared\\Vlp3\\Settings\\Ruz", "Search1"),
+        return {kmxtest::readStored(kmxtest::searchKeyOf(kBrand), "Search1"),
                 kmxtest::readStored(kBrand + "\\Kmx\\Shared\\Settings", "HostInfo1")};
     }
 
@@ -239,7 +240,7 @@ TEST_F(CodePageStoredTextTest, TextTheCodePageCannotReadBackIsNeverStored) {
     EXPECT_EQ(0, call("RegisterRemoteSubnetsKmx", tag("RemoteSubnets", "10.2.2.0:255.255.0.0;")));
     EXPECT_EQ("<LocalSubnets>1</LocalSubnets><RemoteSubnets>10.1.1.0|1:255.255.255.0;"
               "10.2.2.0|1:255.255.0.0;</RemoteSubnets>",
-              kmxtest::readRaw(kBrand + "\\Kmx\\Shared\\Vlp3\\Settings\\Ruz", "Search1").text());
+              kmxtest::readRaw(kmxtest::searchKeyOf(kBrand), "Search1").text());
     // And a host-info record of valid double-byte text, read back whole.
     const std::string note = tag("Note", std::string(texts->share));
     EXPECT_EQ(0, call("SetScannerHostInfoKmx", hostInfo + tag("CodePage", "932") + note));

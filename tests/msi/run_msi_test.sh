@@ -18,6 +18,8 @@ rm -rf "$work"
 mkdir -p "$work"
 
 . "$src/tests/support/wine_prefix.sh"
+# Every script called works on the build tree under test.
+export KMX_BUILD_DIR="$build"
 status=0
 
 family='HKLM\Software\Norvane Imaging'
@@ -117,7 +119,7 @@ expect_line "$work/firewall.txt" 'INetFwRule::put_Name("Kmx Example Scan")'
 [ "$(rules_for "$program")" = 1 ] || fail "the rule store does not hold one rule for $program"
 expect_value 'HKLM\Software\Kmx Example' INAInfo '<INASUPPORTED>1</INASUPPORTED><NETDEFAULTS>1</NETDEFAULTS>' /reg:32
 expect_value "$printer" 'Share Name' KmxLaser
-expect_value "$family\\Kmx\\Shared\\Vlp3\\Settings\\Ruz" Search1 \
+expect_value "$(search_settings_key "$family")" Search1 \
     '<RemoteSubnets>203.0.113.0|1:255.255.255.0;10.20.0.0|1:255.255.0.0;</RemoteSubnets>' /reg:64
 [ -z "$(temps)" ] || fail "private folders left after the installation: $(temps)"
 
@@ -344,7 +346,7 @@ grep -q 'not a Windows library' "$work/bind.txt" || fail "kmxmsi-bind did not sa
 [ ! -e "$work/refused.dll" ] || fail "kmxmsi-bind wrote a bridge around a text file"
 
 # ---- The kit: its WiX folder builds the example with the commands of its readme, alone ----
-KMX_BUILD_DIR="$build" "$src/scripts/package" --no-build "$work/package" >/dev/null
+"$src/scripts/package" --no-build "$work/package" >/dev/null
 kit="$(echo "$work"/package/kmx-install-kit-*/WiX)"
 [ -d "$kit" ] || fail "the kit has no WiX folder"
 # The kit's bridge is the build's, which carries no client library (the run above).

@@ -157,7 +157,7 @@ TEST(IpLibraryTest, ConcurrentFirstCalls) {
 
 TEST(IpLibraryTest, FailedCreationIsRepeated) {
     // Wine's per-program library override: an empty value switches the library off.
-    const std::string key = "Software\\Wine\\AppDefaults\\net_tests-as-win2k.exe\\DllOverrides";
+    const std::string key = kmxtest::appDefaultsKey("net_tests-as-win2k.exe") + "\\DllOverrides";
     {
         kmx::UniqueKey overrides;
         ASSERT_EQ(ERROR_SUCCESS,

@@ -14,15 +14,11 @@
 #include "settings/registry_key64.h"
 #include "support/library.h"
 #include "support/registry.h"
+#include "support/search_settings.h"
 #include "support/renamed_library.h"
 #include "support/simulator.h"
 
 namespace kmxtest {
-
-// The search settings key of a product family ("Software\<family key>").
-inline std::string searchKeyOf(const std::string& brandKey) {
-    return brandKey + "\\Kmx\\Shared\\Vlp3\\Settings\\Ruz";
-}
 
 // Search1 below `searchKey` as stored: its text, "<none>", or "<type N>" for a value that is not a
 // string.

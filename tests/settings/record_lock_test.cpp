@@ -14,10 +14,11 @@
 
 #include "foundation/unique.h"
 #include "support/child_process.h"
+#include "support/search_settings.h"
 
 namespace {
 
-const char kKey[] = "Software\\Norvane Imaging\\Kmx\\Shared\\Vlp3\\Settings\\Ruz";
+const std::string kKey = kmxtest::searchKeyOf("Software\\Norvane Imaging");
 const char kPlainName[] = "KMXREC_software/norvane imaging/kmx/shared/vlp3/settings/ruz/search1";
 
 kmx::OsVersion version(DWORD platform, DWORD major, DWORD minor) {

@@ -13,8 +13,6 @@ namespace kmxtest {
 
 namespace {
 
-const char kAppDefaults[] = "Software\\Wine\\AppDefaults\\";
-
 std::string fileNameOf(const std::string& path) {
     std::size_t slash = path.find_last_of('\\');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -26,7 +24,7 @@ class AppDefault {
 public:
     AppDefault(const std::string& exeName, const std::string& subKey, const std::string& name,
                const std::string& value)
-        : keyPath_(kAppDefaults + exeName) {
+        : keyPath_(appDefaultsKey(exeName)) {
         const std::string path = subKey.empty() ? keyPath_ : keyPath_ + "\\" + subKey;
         kmx::UniqueKey key;
         EXPECT_EQ(ERROR_SUCCESS, ::RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0,
@@ -72,6 +70,10 @@ std::string ownPath() {
 }
 
 }  // namespace
+
+std::string appDefaultsKey(const std::string& exeName) {
+    return "Software\\Wine\\AppDefaults\\" + exeName;
+}
 
 ChildResult runProcess(const std::string& commandLine) {
     ChildResult result;

@@ -13,6 +13,9 @@ struct ChildResult {
     std::string output;  // standard output and standard error together, lines ending in LF
 };
 
+// Wine's per-program settings of the executable name `exeName`, below HKEY_CURRENT_USER.
+std::string appDefaultsKey(const std::string& exeName);
+
 // Runs `commandLine` and waits for it. Fails the current test when it cannot be started.
 ChildResult runProcess(const std::string& commandLine);
 

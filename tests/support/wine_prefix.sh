@@ -51,6 +51,9 @@ restore_firewall_classes() {
     firewall_saved=()
 }
 
+# The search settings key of a product family's registry key (Search1 lists its remote subnets).
+search_settings_key() { echo "$1\\Kmx\\Shared\\Vlp3\\Settings\\Ruz"; }
+
 # add_printer NAME PORT DRIVER: a local printer in the spooler's registry (removed with
 # `wine reg delete "$(printer_key NAME)" /f`).
 printer_key() { echo "HKLM\\System\\CurrentControlSet\\Control\\Print\\Printers\\$1"; }

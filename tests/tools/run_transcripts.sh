@@ -21,7 +21,7 @@ rm -rf "$work"
 mkdir -p "$work"
 
 family='HKLM\Software\Norvane Imaging'
-appDefaults='HKCU\Software\Wine\AppDefaults'
+. "$(dirname "$0")/../../scripts/wine-env.sh"
 computer='HKLM\System\CurrentControlSet\Control\ComputerName'
 windows() { echo "Z:${1//\//\\}"; }
 
@@ -36,7 +36,7 @@ restore() {
         /d "$savedName" /f >/dev/null 2>&1
     for exe in "$bin"/kmxcall-transcript-*.exe; do
         [ -e "$exe" ] || continue
-        wine reg delete "$appDefaults\\$(basename "$exe")" /f >/dev/null 2>&1
+        wine reg delete "$(app_defaults "$(basename "$exe")")" /f >/dev/null 2>&1
         rm -f "$exe"
     done
 }
@@ -50,8 +50,7 @@ kmxcall() {
     local exe="$bin/kmxcall.exe"
     if [ "${1:-}" = --windows ]; then
         exe="$bin/kmxcall-transcript-$2.exe"
-        cp "$bin/kmxcall.exe" "$exe"
-        wine reg add "$appDefaults\\$(basename "$exe")" /v Version /d "$2" /f >/dev/null
+        copy_as_windows "$bin/kmxcall.exe" "$2" "$exe"
         shift 2
     fi
     local out

@@ -4,10 +4,12 @@
 # started inside the namespace (Wine's network queries answer from the namespace its server runs
 # in). Needs root and iproute2's `ip`; where no namespace can be made the test is skipped (77).
 # Nothing leaves the machine: the namespace has only veth pairs whose both ends it holds.
-#   run_in_namespace.sh PREFIX TEST_PROGRAM
+#   run_in_namespace.sh TEST_PROGRAM
+# WINEPREFIX names the dedicated prefix, with Wine's settings in the environment.
 set -uo pipefail
-prefix="$1"
-program="$2"
+: "${WINEPREFIX:?}"
+prefix="$WINEPREFIX"
+program="$1"
 ns="kmxnet-$$-$RANDOM"
 
 if ! ip netns add "$ns" 2>/dev/null; then
@@ -15,7 +17,6 @@ if ! ip netns add "$ns" 2>/dev/null; then
     exit 77
 fi
 
-export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 in_ns() { ip netns exec "$ns" "$@"; }
 finish() {
     in_ns wineserver -k </dev/null >/dev/null 2>&1
