@@ -5,13 +5,13 @@
 #include <string>
 
 #include "comm/kmx_client.h"
-#include "contract/return_codes.h"
 #include "contract/tagged.h"
 #include "integration/ports/port_list.h"
 #include "settings/localize.h"
 #include "settings/registry_key64.h"
 #include "settings/settings.h"
 #include "windows/ansi_text.h"
+#include "windows/failure_code.h"
 
 namespace kmx {
 
