@@ -30,10 +30,10 @@ std::vector<std::string> valueNamesOrNone(const std::string& path) {
 
 }  // namespace
 
-Settings::Settings(HMODULE ownModule)
-    : BasicSettings64(Localize::getInstance(ownModule).getProductKey(),
-                      Localize::getInstance(ownModule).getLocalId(), HKEY_LOCAL_MACHINE),
-      localize(&Localize::getInstance(ownModule)) {
+Settings::Settings()
+    : BasicSettings64(Localize::getInstance().getProductKey(),
+                      Localize::getInstance().getLocalId(), HKEY_LOCAL_MACHINE),
+      localize(&Localize::getInstance()) {
     try {
         RegistryKey64 local =
             RegistryKey64::openExisting(keyPath(Local), HKEY_LOCAL_MACHINE, kKeyWriteAccess);
@@ -120,8 +120,7 @@ bool Settings::deleteStore() {
     // Product key + "Local", without the id and its backslashes.
     const std::string localRoot = localPath.substr(0, localPath.size() - (localId.size() + 1));
     unsigned long deleteOnUninstall = 1;
-    Settings(localize->getModule())
-        .getULong("Settings\\", "DeleteStoreOnUninstall", deleteOnUninstall, Local);
+    Settings().getULong("Settings\\", "DeleteStoreOnUninstall", deleteOnUninstall, Local);
 
     RegistryKey64::recurseDeleteKey(localPath, RootKey{HKEY_LOCAL_MACHINE});
     ready = false;

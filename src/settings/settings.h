@@ -13,9 +13,9 @@ namespace kmx {
 
 class Settings : public BasicSettings64 {
 public:
-    // Rooted where the Localize instance (made from `ownModule` if it is not yet) puts the
-    // product. Never fails on a missing store (isReady() false).
-    explicit Settings(HMODULE ownModule);
+    // Rooted where the Localize instance puts the product. Never fails on a missing store
+    // (isReady() false).
+    Settings();
 
     // Deletes this program's Local scope; when it was the last program under the product key,
     // the Ip1 settings and (unless "DeleteStoreOnUninstall" is 0 and a printer or scanner store

@@ -82,12 +82,12 @@ int writeFirewallPreferences(BasicSettings64& store, const std::string& network,
     return 0;
 }
 
-int enableFirewallExceptions(HMODULE ownModule, const char* params) {
+int enableFirewallExceptions(const char* params) {
     if (!params) return ERROR_INVALID_PARAMETER;
     const std::string network = tagValue(params, "KMXNETWORKEXCEPTION");
     const std::string peerToPeer = tagValue(params, "KMXP2PEXCEPTION");
     if (network.empty() && peerToPeer.empty()) return ERROR_INVALID_PARAMETER;
-    Settings settings(ownModule);
+    Settings settings;
     return writeFirewallPreferences(settings, network, peerToPeer);
 }
 
