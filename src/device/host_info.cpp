@@ -33,11 +33,13 @@ RegistryKey64 openRecordKey(const std::string& keyPath) {
 // record is stored or the key cannot be opened for reading; then the caller goes on with write
 // access, which making the default record needs.
 bool readStoredRecord(const std::string& keyPath, std::string& record) {
-    try {
-        RegistryKey64 key = RegistryKey64::openExisting(keyPath, HKEY_LOCAL_MACHINE, KEY_READ);
-        return key.getValue(kRecordValue, record);
-    } catch (const Win32Exception&) {
+    std::optional<RegistryKey64> key;
+    if (RegistryKey64::tryOpen(keyPath, HKEY_LOCAL_MACHINE, KEY_READ, key) != ERROR_SUCCESS)
         return false;
+    try {
+        return key->getValue(kRecordValue, record);
+    } catch (const Win32Exception&) {
+        return false;  // stored with another type: no record this library wrote
     }
 }
 

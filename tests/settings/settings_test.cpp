@@ -141,7 +141,7 @@ public:
     UnlistableSettings() : Settings() {}
 
 protected:
-    void listLocalScopes(const std::string&, std::vector<std::string>&) override {
+    bool listLocalScopes(const std::string&, std::vector<std::string>&) override {
         throw kmx::Win32Exception("listLocalScopes", ERROR_ACCESS_DENIED, "", 0);
     }
 };
