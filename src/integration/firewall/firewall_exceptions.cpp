@@ -73,11 +73,9 @@ int writeFirewallPreferences(BasicSettings64& store, const std::string& network,
     for (const auto& preference : preferences) {
         if (preference.wanted.empty()) continue;
         const unsigned long value = preference.wanted == "1" ? 1 : 0;
-        if (!store.setULong(kSettingsKey, preference.valueName, value, Local)) {
-            const DWORD error = ::GetLastError();
-            // The store always leaves its registry status; a zero here would read as success.
-            return error != 0 ? static_cast<int>(error) : ERROR_INTERNAL_ERROR;
-        }
+        const StoreStatus written =
+            store.setULong(kSettingsKey, preference.valueName, value, Local);
+        if (!written) return written.code();  // never 0: the store answers a failure as one
     }
     return 0;
 }
