@@ -1,20 +1,18 @@
 # Run as a build step (cmake -P) for one layer of src/: fails when a file of the layer includes
-# a header of a layer above it, or of a folder that is no layer. Every include of the library is
-# written from src/ ("net/socket.h"), so its first folder names the layer it comes from; an include
-# without a folder is a header beside the includer.
+# a header of a layer that the layer's USES list does not name, or of a folder that is no layer,
+# and when the list names a layer that no file includes (so the list stays the layer's real
+# neighbours, not a permission).
+# Every include of the library is written from src/ ("net/socket.h"), so its first folder names
+# the layer it comes from; an include without a folder is a header beside the includer.
 #
-#   -DLAYER=<folder> -DLAYERS=<folders from the top down, ;-separated> -DROOT=<src>
-#   -DSTAMP=<file written when every include is in order>
+#   -DLAYER=<folder> -DUSES=<the layers it uses, ;-separated> -DLAYERS=<every layer>
+#   -DROOT=<src> -DSTAMP=<file written when every include is in order>
 cmake_minimum_required(VERSION 3.20)
-
-list(FIND LAYERS "${LAYER}" own)
-if(own LESS 0)
-  message(FATAL_ERROR "${LAYER} is not one of the layers ${LAYERS}")
-endif()
 
 file(GLOB_RECURSE files "${ROOT}/${LAYER}/*.h" "${ROOT}/${LAYER}/*.cpp")
 list(SORT files)
 set(faults "")
+set(included "")
 foreach(file IN LISTS files)
   file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
   file(RELATIVE_PATH shown "${ROOT}/.." "${file}")
@@ -24,18 +22,32 @@ foreach(file IN LISTS files)
       continue()
     endif()
     string(REGEX REPLACE "/.*" "" folder "${header}")
-    list(FIND LAYERS "${folder}" theirs)
-    if(theirs LESS 0)
+    list(APPEND included ${folder})
+    if(folder STREQUAL LAYER OR folder IN_LIST USES)
+      continue()
+    endif()
+    if(folder IN_LIST LAYERS)
+      string(APPEND faults "  ${shown}: \"${header}\": ${LAYER}/ does not use ${folder}/\n")
+    else()
       string(APPEND faults "  ${shown}: \"${header}\": ${folder}/ is no layer of src/\n")
-    elseif(theirs LESS own)
-      string(APPEND faults "  ${shown}: \"${header}\": ${folder}/ is above ${LAYER}/\n")
     endif()
   endforeach()
 endforeach()
 
+foreach(used IN LISTS USES)
+  if(NOT used IN_LIST included)
+    string(APPEND faults "  src/${LAYER}/ uses ${used}/ but includes none\n")
+  endif()
+endforeach()
+
 if(faults)
-  list(JOIN LAYERS " > " order)
-  message(FATAL_ERROR "Includes against the order of the layers (${order}):\n${faults}"
-    "A layer includes only its own headers and those of the layers below it.")
+  if(USES)
+    list(JOIN USES " " uses)
+  else()
+    set(uses "no other layer")
+  endif()
+  message(FATAL_ERROR "Includes of src/${LAYER}/ against its USES list (${uses}):\n${faults}"
+    "A layer includes only its own headers and those of the layers in its USES list"
+    " (src/CMakeLists.txt), and the list names only layers it includes.")
 endif()
 file(WRITE "${STAMP}" "")

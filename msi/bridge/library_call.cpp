@@ -4,9 +4,9 @@
 #include "buffer_call.h"
 #include "wide_or_ansi.h"
 
-#include "contract/return_codes.h"
 #include "foundation/proc_address.h"
 #include "foundation/unique.h"
+#include "windows/failure_code.h"
 
 #include <cstdint>
 

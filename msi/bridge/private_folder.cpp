@@ -2,10 +2,10 @@
 
 #include "wide_or_ansi.h"
 
-#include "contract/return_codes.h"
 #include "foundation/number_text.h"
 #include "foundation/proc_address.h"
 #include "foundation/unique.h"
+#include "windows/failure_code.h"
 
 #include <sddl.h>
 

@@ -5,38 +5,37 @@
 #include "device/friendly_name.h"
 
 using kmx::exportFrame;
-using kmx::ownModule;
 
 KMX_EXPORT GetSupportedUnicodeKmx(const char* params, void* buffer, std::uint32_t size,
                                   std::uint32_t* length) {
     return exportFrame([&] {
-        return kmx::getSupportedUnicode(ownModule, params, {buffer, size, length});
+        return kmx::getSupportedUnicode(params, {buffer, size, length});
     });
 }
 
 KMX_EXPORT GetINAInfoKmx(const char* params, char* buffer, std::uint32_t size,
                          std::uint32_t* length) {
-    return exportFrame([&] { return kmx::getInaInfo(ownModule, params, {buffer, size, length}); });
+    return exportFrame([&] { return kmx::getInaInfo(params, {buffer, size, length}); });
 }
 
 KMX_EXPORT VerifyPrinterConnectedKmx(const char* params) {
-    return exportFrame([&] { return kmx::verifyPrinterConnected(ownModule, params); });
+    return exportFrame([&] { return kmx::verifyPrinterConnected(params); });
 }
 
 KMX_EXPORT GetWirelessMedallionStateKmx(const char* params, char* buffer, std::uint32_t size,
                                         std::uint32_t* length) {
     return exportFrame([&] {
-        return kmx::getWirelessMedallionState(ownModule, params, {buffer, size, length});
+        return kmx::getWirelessMedallionState(params, {buffer, size, length});
     });
 }
 
 KMX_EXPORT GetDeviceFriendlyNameKmx(const char* params, char* buffer, std::uint32_t size,
                                     std::uint32_t* length) {
     return exportFrame([&] {
-        return kmx::getDeviceFriendlyName(ownModule, params, {buffer, size, length});
+        return kmx::getDeviceFriendlyName(params, {buffer, size, length});
     });
 }
 
 KMX_EXPORT SetDeviceFriendlyNameKmx(const char* params) {
-    return exportFrame([&] { return kmx::setDeviceFriendlyName(ownModule, params); });
+    return exportFrame([&] { return kmx::setDeviceFriendlyName(params); });
 }

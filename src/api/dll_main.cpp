@@ -3,6 +3,7 @@
 
 #include "api/export_frame.h"
 #include "foundation/os_version.h"
+#include "foundation/own_module.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH) {
@@ -12,7 +13,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
         // Thread notifications stay on: a thread's thread-local variables are freed when it ends
         // (runtime/module_entry.cpp). DisableThreadLibraryCalls would fail here anyway: the
         // run-time gives every DLL a static TLS directory.
-        kmx::ownModule = instance;
+        kmx::recordOwnModule(instance);
     }
     return TRUE;
 }

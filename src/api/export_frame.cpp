@@ -5,7 +5,6 @@
 namespace kmx {
 
 volatile bool initialized = false;
-HMODULE ownModule = nullptr;
 
 namespace {
 // Export calls running, or kReleasing while releaseWhenIdle runs.

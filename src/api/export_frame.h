@@ -13,8 +13,6 @@ namespace kmx {
 
 // Set by Initialize, cleared by Uninitialize; not a counter.
 extern volatile bool initialized;
-// This library's module handle, recorded at process attach.
-extern HMODULE ownModule;
 
 // Runs `worker` and turns whatever it throws into a number: the Exception family into its own
 // code, memory exhaustion into ERROR_NOT_ENOUGH_MEMORY, anything else into ERROR_INTERNAL_ERROR.

@@ -5,7 +5,6 @@
 #include "integration/firewall/firewall_exceptions.h"
 
 using kmx::exportFrame;
-using kmx::ownModule;
 
 KMX_EXPORT AddProgramFirewallException(const char* params) {
     return exportFrame([&] { return kmx::addProgramFirewallException(params); });
@@ -20,5 +19,5 @@ KMX_EXPORT CreateP2PExceptions() {
 }
 
 KMX_EXPORT EnableFirewallExceptionsKmx(const char* params) {
-    return exportFrame([&] { return kmx::enableFirewallExceptions(ownModule, params); });
+    return exportFrame([&] { return kmx::enableFirewallExceptions(params); });
 }

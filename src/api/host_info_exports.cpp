@@ -4,12 +4,11 @@
 #include "device/host_info.h"
 
 using kmx::exportFrame;
-using kmx::ownModule;
 
 KMX_EXPORT GetScannerHostInfoKmx(char* buffer, std::uint32_t size, std::uint32_t* length) {
-    return exportFrame([&] { return kmx::getScannerHostInfo(ownModule, {buffer, size, length}); });
+    return exportFrame([&] { return kmx::getScannerHostInfo({buffer, size, length}); });
 }
 
 KMX_EXPORT SetScannerHostInfoKmx(const char* params) {
-    return exportFrame([&] { return kmx::setScannerHostInfo(ownModule, params); });
+    return exportFrame([&] { return kmx::setScannerHostInfo(params); });
 }

@@ -6,12 +6,11 @@
 #include "net/remote_subnets.h"
 
 using kmx::exportFrame;
-using kmx::ownModule;
 
 KMX_EXPORT RegisterRemoteSubnetsKmx(const char* params) {
-    return exportFrame([&] { return kmx::registerRemoteSubnets(ownModule, params); });
+    return exportFrame([&] { return kmx::registerRemoteSubnets(params); });
 }
 
 KMX_EXPORT SwitchAllPrintObjectPortsKmx(const char* params) {
-    return exportFrame([&] { return kmx::switchAllPrintObjectPorts(ownModule, params); });
+    return exportFrame([&] { return kmx::switchAllPrintObjectPorts(params); });
 }

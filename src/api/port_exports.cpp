@@ -6,12 +6,11 @@
 #include "integration/ports/p2p_port.h"
 
 using kmx::exportFrame;
-using kmx::ownModule;
 
 KMX_EXPORT CreateP2PPort(const char* params) {
     return exportFrame([&] { return kmx::createP2PPort(params); });
 }
 
 KMX_EXPORT AddPortKmx(const char* params) {
-    return exportFrame([&] { return kmx::addPortKmx(ownModule, params); });
+    return exportFrame([&] { return kmx::addPortKmx(params); });
 }

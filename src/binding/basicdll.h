@@ -42,12 +42,11 @@ public:
     // when the library lacks the function. The binding stays valid.
     FARPROC getProcAddress(const std::string& procedureName) const {
         FARPROC address = ::GetProcAddress(module, procedureName.c_str());
-        if (!address) {
-            const DWORD error = ::GetLastError();  // before the message allocates
-            throw Win32Exception(
-                "BasicDll<Handler>::getProcAddress() Unable to get proc address=" + procedureName,
-                static_cast<int>(error), "basicdll", __LINE__);
-        }
+        if (!address)
+            KMX_THROW(Win32Exception,
+                      "BasicDll<Handler>::getProcAddress() Unable to get proc address=" +
+                          procedureName,
+                      ::GetLastError());
         return address;
     }
 
@@ -100,11 +99,9 @@ public:
             // Owned until the count is recorded: a handler or a table insertion that throws
             // must not leave the load behind.
             UniqueModule owned(loadLibraryAt(path));
-            if (!owned) {
-                const DWORD error = ::GetLastError();  // before the message allocates
-                throw Win32Exception("BasicDll<Handler>::init() Unable to load DLL=" + name,
-                                     static_cast<int>(error), "basicdll", __LINE__);
-            }
+            if (!owned)
+                KMX_THROW(Win32Exception, "BasicDll<Handler>::init() Unable to load DLL=" + name,
+                          ::GetLastError());
             module = owned.get();
             try {
                 handler.onLoad(this);
@@ -127,11 +124,9 @@ private:
     static std::string fullPathOf(const std::string& name) {
         if (isFullPath(name)) return name;
         std::string path;
-        if (!systemLibraryPath(name, path)) {
-            const DWORD error = ::GetLastError();  // before the message allocates
-            throw Win32Exception("BasicDll<Handler>::init() No system folder for DLL=" + name,
-                                 static_cast<int>(error), "basicdll", __LINE__);
-        }
+        if (!systemLibraryPath(name, path))
+            KMX_THROW(Win32Exception, "BasicDll<Handler>::init() No system folder for DLL=" + name,
+                      ::GetLastError());
         return path;
     }
 

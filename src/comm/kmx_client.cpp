@@ -6,6 +6,7 @@
 
 #include "foundation/library_load.h"
 #include "foundation/module_path.h"
+#include "foundation/own_module.h"
 #include "foundation/proc_address.h"
 
 namespace kmx {
@@ -35,8 +36,8 @@ KmxClient::KmxClient(HMODULE ownModule, const std::string& serverName, int keepL
 KmxClient::KmxClient(const std::string& libraryPath, const std::string& serverName, int keepLoaded)
     : serverName(serverName), libraryPath(libraryPath), keepLoaded(keepLoaded) {}
 
-KmxClient KmxClient::forLocalComputer(HMODULE ownModule) {
-    return KmxClient(ownModule, std::string(), 0);
+KmxClient KmxClient::forLocalComputer() {
+    return KmxClient(ownModule(), std::string(), 0);
 }
 
 KmxClient::~KmxClient() {
@@ -336,9 +337,9 @@ KMX_CLIENT_OPERATIONS(KMX_DEFINE)
 
 namespace {
 
-int lookupDevice(HMODULE ownModule, int (KmxClient::*enumerate)(KmxClient::Arg, KmxClient::Arg),
+int lookupDevice(int (KmxClient::*enumerate)(KmxClient::Arg, KmxClient::Arg),
                  const std::string& port, int* deviceId) {
-    KmxClient client = KmxClient::forLocalComputer(ownModule);
+    KmxClient client = KmxClient::forLocalComputer();
     int result = (client.*enumerate)(port.c_str(), deviceId);
     if (result != 0) {
         client.discovery("ALL_TRANSPORT", "");
@@ -349,14 +350,14 @@ int lookupDevice(HMODULE ownModule, int (KmxClient::*enumerate)(KmxClient::Arg, 
 
 }  // namespace
 
-int lookupPrinter(HMODULE ownModule, const std::string& port, int* deviceId) {
-    return lookupDevice(ownModule, &KmxClient::enumSpecificPrinter, port, deviceId);
+int lookupPrinter(const std::string& port, int* deviceId) {
+    return lookupDevice(&KmxClient::enumSpecificPrinter, port, deviceId);
 }
-int lookupScanner(HMODULE ownModule, const std::string& port, int* deviceId) {
-    return lookupDevice(ownModule, &KmxClient::enumSpecificScanner, port, deviceId);
+int lookupScanner(const std::string& port, int* deviceId) {
+    return lookupDevice(&KmxClient::enumSpecificScanner, port, deviceId);
 }
-int lookupHid(HMODULE ownModule, const std::string& port, int* deviceId) {
-    return lookupDevice(ownModule, &KmxClient::enumSpecificHid, port, deviceId);
+int lookupHid(const std::string& port, int* deviceId) {
+    return lookupDevice(&KmxClient::enumSpecificHid, port, deviceId);
 }
 
 }  // namespace kmx

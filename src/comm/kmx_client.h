@@ -39,9 +39,9 @@ public:
     KmxClient(HMODULE ownModule, const std::string& serverName, int keepLoaded);
     // For a client library of a given file name rather than one derived from a module.
     KmxClient(const std::string& libraryPath, const std::string& serverName, int keepLoaded);
-    // The client every export uses: the client library derived from `ownModule`, on this
-    // computer, unloaded again after its last user.
-    static KmxClient forLocalComputer(HMODULE ownModule);
+    // The client every export uses: the client library derived from this library's own module
+    // (foundation/own_module.h), on this computer, unloaded again after its last user.
+    static KmxClient forLocalComputer();
     KmxClient(const KmxClient&) = delete;
     KmxClient& operator=(const KmxClient&) = delete;
 
@@ -140,8 +140,8 @@ private:
 // Device lookups: the device id behind a spooler port, with one discovery on "ALL_TRANSPORT"
 // when the first enumeration fails. Each uses a client of its own. The result is the last
 // enumeration's; callers set `*deviceId` to 0 first and take 0 afterwards as "no device".
-int lookupPrinter(HMODULE ownModule, const std::string& port, int* deviceId);
-int lookupScanner(HMODULE ownModule, const std::string& port, int* deviceId);
-int lookupHid(HMODULE ownModule, const std::string& port, int* deviceId);
+int lookupPrinter(const std::string& port, int* deviceId);
+int lookupScanner(const std::string& port, int* deviceId);
+int lookupHid(const std::string& port, int* deviceId);
 
 }  // namespace kmx

@@ -36,11 +36,6 @@ ReturnCodeRows allReturnCodes() {
     return {kTable, sizeof kTable / sizeof kTable[0]};
 }
 
-int failureCodeOf(DWORD error) {
-    if (error == ERROR_SUCCESS || error == ERROR_INSUFFICIENT_BUFFER) return ERROR_GEN_FAILURE;
-    return static_cast<int>(error);
-}
-
 int clientAnswerCode(int result) {
     return result == ERROR_INSUFFICIENT_BUFFER ? ERROR_INVALID_DATA : result;
 }

@@ -37,11 +37,6 @@ struct ReturnCodeRows {
 };
 ReturnCodeRows allReturnCodes();
 
-// The code to answer for a Windows call that failed with `error`: the error itself, except that
-// "no error" and "buffer too small" become ERROR_GEN_FAILURE. A failure must never read as
-// success, and 122 tells an installer that its own buffer is too small, which it is not here.
-int failureCodeOf(DWORD error);
-
 // The code to answer for a result of the device-communication client library (or a device
 // behind it): the result itself, except that 122 becomes ERROR_INVALID_DATA. The client library
 // answers 122 about a buffer of this library's own, or about none at all; passed on, it would tell

@@ -9,19 +9,15 @@ bool readPortName(const char* params, std::string& port) {
     return getTag(params, "PORTNAME", port) && !port.empty();
 }
 
-int findDeviceBehind(DeviceLookup lookup, HMODULE ownModule, const std::string& port, int& device) {
+int findDeviceBehind(DeviceLookup lookup, const std::string& port, int& device) {
     device = 0;
-    const int result = lookup(ownModule, port, &device);
+    const int result = lookup(port, &device);
     if (device != 0) return ERROR_SUCCESS;  // judged by the id, not the result
     return result == ERROR_MOD_NOT_FOUND || result == ERROR_PROC_NOT_FOUND ? result : ERROR_UNKNOWN_PORT;
 }
 
-FoundDevice::FoundDevice(HMODULE ownModule, DeviceLookup lookup, Opener open, Opener close)
-    : ownModule_(ownModule),
-      lookup_(lookup),
-      open_(open),
-      close_(close),
-      client_(KmxClient::forLocalComputer(ownModule)) {}
+FoundDevice::FoundDevice(DeviceLookup lookup, Opener open, Opener close)
+    : lookup_(lookup), open_(open), close_(close), client_(KmxClient::forLocalComputer()) {}
 
 FoundDevice::~FoundDevice() {
     if (opened_) (client_.*close_)(id_);
@@ -40,7 +36,7 @@ int FoundDevice::find(const char* params, const OutputBuffer& out) {
 }
 
 int FoundDevice::findAt(const std::string& port) {
-    return openFound(findDeviceBehind(lookup_, ownModule_, port, id_));
+    return openFound(findDeviceBehind(lookup_, port, id_));
 }
 
 int FoundDevice::openFound(int found) {

@@ -13,13 +13,13 @@ namespace kmx {
 // The "PORTNAME" value of `params`; false when it is absent or empty.
 bool readPortName(const char* params, std::string& port);
 
-using DeviceLookup = int (*)(HMODULE, const std::string&, int*);
+using DeviceLookup = int (*)(const std::string&, int*);
 
 // Finds the device behind `port` (lookup with its discovery retry) and answers 0 with its id in
 // `device`. Without a device: 126 or 127 when the client library could not be loaded or lacks the
 // enumeration (the installer must learn that the library is the problem, not the port),
 // otherwise 1796.
-int findDeviceBehind(DeviceLookup lookup, HMODULE ownModule, const std::string& port, int& device);
+int findDeviceBehind(DeviceLookup lookup, const std::string& port, int& device);
 
 // The device one device query works on, with the client it talks through: found behind the
 // query's port and, for queries that need it, opened; closed again on every way out, exceptions
@@ -28,8 +28,7 @@ class FoundDevice {
 public:
     using Opener = int (KmxClient::*)(int deviceId);
     // `open` and `close` null: the query needs no open.
-    FoundDevice(HMODULE ownModule, DeviceLookup lookup, Opener open = nullptr,
-                Opener close = nullptr);
+    explicit FoundDevice(DeviceLookup lookup, Opener open = nullptr, Opener close = nullptr);
     ~FoundDevice();
     FoundDevice(const FoundDevice&) = delete;
     FoundDevice& operator=(const FoundDevice&) = delete;
@@ -49,7 +48,6 @@ public:
 private:
     int openFound(int found);
 
-    HMODULE ownModule_;
     DeviceLookup lookup_;
     Opener open_, close_;
     KmxClient client_;

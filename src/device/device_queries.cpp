@@ -46,9 +46,8 @@ NetworkAnswer askNetwork(KmxClient& client, int device, const std::uint8_t* comm
 
 }  // namespace
 
-int getSupportedUnicode(HMODULE ownModule, const char* params, const OutputBuffer& out) {
-    FoundDevice scanner(ownModule, lookupScanner, &KmxClient::openScanner,
-                        &KmxClient::closeScanner);
+int getSupportedUnicode(const char* params, const OutputBuffer& out) {
+    FoundDevice scanner(lookupScanner, &KmxClient::openScanner, &KmxClient::closeScanner);
     if (const int refused = scanner.find(params, out)) return refused;
     // Room for the header on top of what the caller can take, without wrapping around.
     const std::uint64_t wanted = std::uint64_t{out.capacity()} + commands::kUnicodeHeaderBytes;
@@ -79,9 +78,8 @@ int getSupportedUnicode(HMODULE ownModule, const char* params, const OutputBuffe
     return out.copyBytes(reply.data() + header, replyLength - header);
 }
 
-int getInaInfo(HMODULE ownModule, const char* params, const OutputBuffer& out) {
-    FoundDevice printer(ownModule, lookupPrinter, &KmxClient::openPrinter,
-                        &KmxClient::closePrinter);
+int getInaInfo(const char* params, const OutputBuffer& out) {
+    FoundDevice printer(lookupPrinter, &KmxClient::openPrinter, &KmxClient::closePrinter);
     if (const int refused = printer.find(params, out)) return refused;
     KmxClient& client = printer.client();
     const int device = printer.id();
@@ -110,8 +108,8 @@ int getInaInfo(HMODULE ownModule, const char* params, const OutputBuffer& out) {
     return result;
 }
 
-int verifyPrinterConnected(HMODULE ownModule, const char* params) {
-    FoundDevice printer(ownModule, lookupPrinter);
+int verifyPrinterConnected(const char* params) {
+    FoundDevice printer(lookupPrinter);
     if (const int refused = printer.find(params)) return refused;
     std::vector<std::uint8_t> cache(kCacheBytes, 0);
     std::uint32_t cacheLength = 0;
@@ -119,9 +117,8 @@ int verifyPrinterConnected(HMODULE ownModule, const char* params) {
         printer.client().getCachePrinter(printer.id(), cache.data(), kCacheBytes, &cacheLength));
 }
 
-int getWirelessMedallionState(HMODULE ownModule, const char* params, const OutputBuffer& out) {
-    FoundDevice printer(ownModule, lookupPrinter, &KmxClient::openPrinter,
-                        &KmxClient::closePrinter);
+int getWirelessMedallionState(const char* params, const OutputBuffer& out) {
+    FoundDevice printer(lookupPrinter, &KmxClient::openPrinter, &KmxClient::closePrinter);
     if (const int refused = printer.find(params, out)) return refused;
     Reply state(commands::kBidiReplyBytes);
     const int exchanged = printer.client().exchangeBidiPrinter(

@@ -8,9 +8,9 @@
 
 namespace kmx {
 
-int getSupportedUnicode(HMODULE ownModule, const char* params, const OutputBuffer& out);
-int getInaInfo(HMODULE ownModule, const char* params, const OutputBuffer& out);
-int verifyPrinterConnected(HMODULE ownModule, const char* params);
-int getWirelessMedallionState(HMODULE ownModule, const char* params, const OutputBuffer& out);
+int getSupportedUnicode(const char* params, const OutputBuffer& out);
+int getInaInfo(const char* params, const OutputBuffer& out);
+int verifyPrinterConnected(const char* params);
+int getWirelessMedallionState(const char* params, const OutputBuffer& out);
 
 }  // namespace kmx

@@ -20,8 +20,8 @@ constexpr std::uint32_t kMaxNameBytes = 64 * 1024;
 
 }  // namespace
 
-int getDeviceFriendlyName(HMODULE ownModule, const char* params, const OutputBuffer& out) {
-    FoundDevice printer(ownModule, lookupPrinter);
+int getDeviceFriendlyName(const char* params, const OutputBuffer& out) {
+    FoundDevice printer(lookupPrinter);
     if (const int refused = printer.find(params, out)) return refused;
     KmxClient& client = printer.client();
     const int device = printer.id();
@@ -46,12 +46,12 @@ int getDeviceFriendlyName(HMODULE ownModule, const char* params, const OutputBuf
     return out.copyText(text);
 }
 
-int setDeviceFriendlyName(HMODULE ownModule, const char* params) {
+int setDeviceFriendlyName(const char* params) {
     if (!params) return ERROR_INVALID_PARAMETER;
     std::string port, name;
     if (!readPortName(params, port)) return ERROR_INVALID_PARAMETER;
     if (!getTag(params, "MDNSNAME", name) || name.empty()) return ERROR_INVALID_PARAMETER;
-    FoundDevice printer(ownModule, lookupPrinter);
+    FoundDevice printer(lookupPrinter);
     if (const int found = printer.findAt(port)) return found;
     return clientAnswerCode(
         printer.client().setStringPrinter(printer.id(), kMdnsNameProperty, name.c_str(),

@@ -7,7 +7,7 @@
 
 namespace kmx {
 
-int getDeviceFriendlyName(HMODULE ownModule, const char* params, const OutputBuffer& out);
-int setDeviceFriendlyName(HMODULE ownModule, const char* params);
+int getDeviceFriendlyName(const char* params, const OutputBuffer& out);
+int setDeviceFriendlyName(const char* params);
 
 }  // namespace kmx

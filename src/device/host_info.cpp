@@ -20,8 +20,8 @@ const char kRecordValue[] = "HostInfo1";
 const char kPinValue[] = "DefaultPinNumber";
 
 // The key that holds the record: Shared scope + "Settings".
-std::string recordKeyPath(HMODULE ownModule) {
-    return Localize::getInstance(ownModule).getScopeKey(Shared) + "Settings";
+std::string recordKeyPath() {
+    return Localize::getInstance().getScopeKey(Shared) + "Settings";
 }
 
 RegistryKey64 openRecordKey(const std::string& keyPath) {
@@ -33,11 +33,13 @@ RegistryKey64 openRecordKey(const std::string& keyPath) {
 // record is stored or the key cannot be opened for reading; then the caller goes on with write
 // access, which making the default record needs.
 bool readStoredRecord(const std::string& keyPath, std::string& record) {
-    try {
-        RegistryKey64 key = RegistryKey64::openExisting(keyPath, HKEY_LOCAL_MACHINE, KEY_READ);
-        return key.getValue(kRecordValue, record);
-    } catch (const Win32Exception&) {
+    std::optional<RegistryKey64> key;
+    if (RegistryKey64::tryOpen(keyPath, HKEY_LOCAL_MACHINE, KEY_READ, key) != ERROR_SUCCESS)
         return false;
+    try {
+        return key->getValue(kRecordValue, record);
+    } catch (const Win32Exception&) {
+        return false;  // stored with another type: no record this library wrote
     }
 }
 
@@ -141,9 +143,9 @@ private:
 
 }  // namespace
 
-int getScannerHostInfo(HMODULE ownModule, const OutputBuffer& out) {
+int getScannerHostInfo(const OutputBuffer& out) {
     if (const int refused = out.check()) return refused;
-    const std::string keyPath = recordKeyPath(ownModule);
+    const std::string keyPath = recordKeyPath();
     std::string record;
     if (readStoredRecord(keyPath, record)) return out.copyText(record);
     RegistryKey64 key = openRecordKey(keyPath);
@@ -161,19 +163,19 @@ int getScannerHostInfo(HMODULE ownModule, const OutputBuffer& out) {
     return out.copyText(record);
 }
 
-int setScannerHostInfo(HMODULE ownModule, const char* params) {
+int setScannerHostInfo(const char* params) {
     if (!params) return ERROR_INVALID_PARAMETER;
     std::string record, port;
     if (!splitHostInfoParams(params, record, port)) return ERROR_INVALID_PARAMETER;
 
-    const std::string keyPath = recordKeyPath(ownModule);
+    const std::string keyPath = recordKeyPath();
     RegistryKey64 key = openRecordKey(keyPath);
     RecordRollback rollback(keyPath, key, record);
 
-    KmxClient client = KmxClient::forLocalComputer(ownModule);
+    KmxClient client = KmxClient::forLocalComputer();
     if (!port.empty()) {
         int device = 0;
-        const int found = findDeviceBehind(lookupHid, ownModule, port, device);
+        const int found = findDeviceBehind(lookupHid, port, device);
         // The scanner cannot be told when the client library is missing or incomplete: the
         // record must not stay as if it had been presented.
         if (found == ERROR_MOD_NOT_FOUND || found == ERROR_PROC_NOT_FOUND)
@@ -185,7 +187,7 @@ int setScannerHostInfo(HMODULE ownModule, const char* params) {
     }
 
     std::string transport;
-    Settings(ownModule).getNetworkTransport(transport);
+    Settings().getNetworkTransport(transport);
     std::vector<int> devices;
     const int enumerated = enumerateHids(client, transport, devices);
     // Without a list of scanners, "no scanner refused it" would be a guess.

@@ -12,7 +12,7 @@
 
 namespace kmx {
 
-int getScannerHostInfo(HMODULE ownModule, const OutputBuffer& out);
-int setScannerHostInfo(HMODULE ownModule, const char* params);
+int getScannerHostInfo(const OutputBuffer& out);
+int setScannerHostInfo(const char* params);
 
 }  // namespace kmx

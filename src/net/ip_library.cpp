@@ -73,8 +73,7 @@ IpLibrary::IpLibrary(const OsVersion& os) {
     WSADATA data = {};
     const int startup = WSAStartup(kSocketsVersion2, &data);
     if (startup != 0)
-        throw WinSockException("IpLibrary::IpLibrary() WSAStartup failed", startup, "IpLibrary",
-                               __LINE__);
+        KMX_THROW(WinSockException, "IpLibrary::IpLibrary() WSAStartup failed", startup);
     started = true;
 }
 

@@ -16,7 +16,7 @@ std::string defaultSubnetMask(const std::string& address, RouteMasks& routes) {
     return formatDottedQuad(combinedSubnetMask(remote, routes.routeMask(remote)));
 }
 
-int registerRemoteSubnets(HMODULE ownModule, const char* params) {
+int registerRemoteSubnets(const char* params) {
     if (!params) return ERROR_INVALID_PARAMETER;
     std::string list;
     // The list goes into a tagged record: one element, no markup in it.
@@ -29,9 +29,9 @@ int registerRemoteSubnets(HMODULE ownModule, const char* params) {
     const std::string added = normaliseSubnetList(
         list, [&](const std::string& address) { return defaultSubnetMask(address, routes); });
 
-    appendRemoteSubnets(ownModule, added);
+    appendRemoteSubnets(added);
 
-    KmxClient client = KmxClient::forLocalComputer(ownModule);
+    KmxClient client = KmxClient::forLocalComputer();
     return clientAnswerCode(client.discovery("NETWORK_TRANSPORT", ""));
 }
 

@@ -22,6 +22,6 @@ std::string defaultSubnetMask(const std::string& address, RouteMasks& routes);
 // entries are appended to the
 // stored search settings (appendRemoteSubnets: a registry failure raises its code and runs no
 // discovery); then the discovery's answer on "NETWORK_TRANSPORT".
-int registerRemoteSubnets(HMODULE ownModule, const char* params);
+int registerRemoteSubnets(const char* params);
 
 }  // namespace kmx

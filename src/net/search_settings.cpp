@@ -14,8 +14,8 @@ const char kSearchKey[] = "Vlp3\\Settings\\Ruz";
 const char kSearchValue[] = "Search1";
 }  // namespace
 
-void appendRemoteSubnets(HMODULE ownModule, const std::string& entries) {
-    const std::string keyPath = Localize::getInstance(ownModule).getScopeKey(Shared) + kSearchKey;
+void appendRemoteSubnets(const std::string& entries) {
+    const std::string keyPath = Localize::getInstance().getScopeKey(Shared) + kSearchKey;
     RecordLock lock(keyPath, kSearchValue);
     RegistryKey64 key = RegistryKey64::openOrCreate(keyPath, HKEY_LOCAL_MACHINE, kKeyWriteAccess);
     std::string stored;

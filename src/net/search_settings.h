@@ -15,7 +15,7 @@ namespace kmx {
 // but cannot be read is never replaced: it raises Win32Exception with the registry's code (13 for
 // a value that is not a string, and for one whose RemoteSubnets cannot be read as tagged text),
 // as do a key that cannot be opened or created and a failed write. The Shared scope is the one
-// the Localize instance names (made from `ownModule` if it is not yet).
-void appendRemoteSubnets(HMODULE ownModule, const std::string& entries);
+// the Localize instance names.
+void appendRemoteSubnets(const std::string& entries);
 
 }  // namespace kmx

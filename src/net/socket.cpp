@@ -31,7 +31,7 @@ int Socket::checked(int result) {
 
 void Socket::raiseLastError() {
     if (closing) return;
-    throw WinSockException("Socket", ip().WSAGetLastError(), "", 0);
+    KMX_THROW(WinSockException, "Socket", ip().WSAGetLastError());
 }
 
 int Socket::connect(const SocketAddress&) {

@@ -12,16 +12,27 @@ std::string withBackslash(std::string path) {
     return path;
 }
 
-// The error convention of the typed operations: a registry failure becomes false, with its status
-// as the thread's last error.
+// The error convention of the typed operations: a registry failure becomes its status, and a
+// failure that carries none still reads as one.
 template <class Work>
-bool answering(Work&& work) {
+StoreStatus answering(Work&& work) {
     try {
         return work();
     } catch (const Win32Exception& e) {
-        ::SetLastError(static_cast<DWORD>(e.getErrorCode()));
-        return false;
+        const LONG code = e.getErrorCode();
+        return code != ERROR_SUCCESS ? code : ERROR_INTERNAL_ERROR;
     }
+}
+
+// The read of one value below an existing key: ERROR_FILE_NOT_FOUND for a missing key or value,
+// with `read(key)` answering whether the value was found.
+template <class Read>
+StoreStatus readBelow(const std::string& path, HKEY root, Read&& read) {
+    return answering([&]() -> StoreStatus {
+        std::optional<RegistryKey64> key;
+        if (const LONG opened = RegistryKey64::tryOpen(path, root, KEY_READ, key)) return opened;
+        return read(*key) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+    });
 }
 
 }  // namespace
@@ -29,15 +40,15 @@ bool answering(Work&& work) {
 // The reads with a default: nothing happens outside an existing store; a value that reads fine is
 // the answer; otherwise the default is written (creating the key) and becomes the answer.
 template <class Read, class WriteDefault>
-bool BasicSettings64::readOrWriteDefault(Read&& read, const std::string& subKey, int scope,
-                                         WriteDefault&& writeDefault) {
-    if (!storeExists()) return false;
-    if (read()) return true;
-    return answering([&] {
+StoreStatus BasicSettings64::readOrWriteDefault(Read&& read, const std::string& subKey, int scope,
+                                                WriteDefault&& writeDefault) {
+    if (!storeExists()) return ERROR_FILE_NOT_FOUND;
+    if (read()) return ERROR_SUCCESS;
+    return answering([&]() -> StoreStatus {
         RegistryKey64 key =
             RegistryKey64::openOrCreate(keyPath(scope) + subKey, root, kKeyWriteAccess);
         writeDefault(key);
-        return true;
+        return ERROR_SUCCESS;
     });
 }
 
@@ -50,18 +61,13 @@ std::string BasicSettings64::keyPath(int scope) {
 }
 
 bool BasicSettings64::storeExists() {
-    try {
-        RegistryKey64 key = RegistryKey64::openExisting(basePath, root, KEY_READ);
-        return true;
-    } catch (const Win32Exception&) {
-        return false;
-    }
+    std::optional<RegistryKey64> key;
+    return RegistryKey64::tryOpen(basePath, root, KEY_READ, key) == ERROR_SUCCESS;
 }
 
-bool BasicSettings64::getBinary(const std::string& subKey, const std::string& valueName, Data& out,
-                                int scope) {
-    return answering([&] {
-        RegistryKey64 key = RegistryKey64::openExisting(keyPath(scope) + subKey, root, KEY_READ);
+StoreStatus BasicSettings64::getBinary(const std::string& subKey, const std::string& valueName,
+                                       Data& out, int scope) {
+    return readBelow(keyPath(scope) + subKey, root, [&](RegistryKey64& key) {
         std::vector<std::uint8_t> stored;
         if (!key.getValue(valueName, stored)) return false;
         out.clear();
@@ -70,24 +76,21 @@ bool BasicSettings64::getBinary(const std::string& subKey, const std::string& va
     });
 }
 
-bool BasicSettings64::getULong(const std::string& subKey, const std::string& valueName,
-                               unsigned long& out, int scope) {
-    return answering([&] {
-        RegistryKey64 key = RegistryKey64::openExisting(keyPath(scope) + subKey, root, KEY_READ);
-        return key.getValue(valueName, out);
-    });
+StoreStatus BasicSettings64::getULong(const std::string& subKey, const std::string& valueName,
+                                      unsigned long& out, int scope) {
+    return readBelow(keyPath(scope) + subKey, root,
+                     [&](RegistryKey64& key) { return key.getValue(valueName, out); });
 }
 
-bool BasicSettings64::getString(const std::string& subKey, const std::string& valueName,
-                                std::string& out, int scope) {
-    return answering([&] {
-        RegistryKey64 key = RegistryKey64::openExisting(keyPath(scope) + subKey, root, KEY_READ);
-        return key.getValue(valueName, out);
-    });
+StoreStatus BasicSettings64::getString(const std::string& subKey, const std::string& valueName,
+                                       std::string& out, int scope) {
+    return readBelow(keyPath(scope) + subKey, root,
+                     [&](RegistryKey64& key) { return key.getValue(valueName, out); });
 }
 
-bool BasicSettings64::getBinaryOrDefault(const std::string& subKey, const std::string& valueName,
-                                         Data& out, const Data& defaultValue, int scope) {
+StoreStatus BasicSettings64::getBinaryOrDefault(const std::string& subKey,
+                                                const std::string& valueName, Data& out,
+                                                const Data& defaultValue, int scope) {
     return readOrWriteDefault(
         [&] { return getBinary(subKey, valueName, out, scope); }, subKey, scope,
         [&](RegistryKey64& key) {
@@ -98,8 +101,9 @@ bool BasicSettings64::getBinaryOrDefault(const std::string& subKey, const std::s
         });
 }
 
-bool BasicSettings64::getULongOrDefault(const std::string& subKey, const std::string& valueName,
-                                        unsigned long& out, unsigned long defaultValue, int scope) {
+StoreStatus BasicSettings64::getULongOrDefault(const std::string& subKey,
+                                               const std::string& valueName, unsigned long& out,
+                                               unsigned long defaultValue, int scope) {
     return readOrWriteDefault([&] { return getULong(subKey, valueName, out, scope); }, subKey,
                               scope,
                               [&](RegistryKey64& key) {
@@ -108,9 +112,9 @@ bool BasicSettings64::getULongOrDefault(const std::string& subKey, const std::st
                               });
 }
 
-bool BasicSettings64::getStringOrDefault(const std::string& subKey, const std::string& valueName,
-                                         std::string& out, const std::string& defaultValue,
-                                         int scope) {
+StoreStatus BasicSettings64::getStringOrDefault(const std::string& subKey,
+                                                const std::string& valueName, std::string& out,
+                                                const std::string& defaultValue, int scope) {
     return readOrWriteDefault([&] { return getString(subKey, valueName, out, scope); }, subKey,
                               scope,
                               [&](RegistryKey64& key) {
@@ -119,31 +123,30 @@ bool BasicSettings64::getStringOrDefault(const std::string& subKey, const std::s
                               });
 }
 
-bool BasicSettings64::setString(const std::string& subKey, const std::string& valueName,
-                                const std::string& value, int scope) {
-    return answering([&] {
+StoreStatus BasicSettings64::setString(const std::string& subKey, const std::string& valueName,
+                                       const std::string& value, int scope) {
+    return answering([&]() -> StoreStatus {
         RegistryKey64 key =
             RegistryKey64::openOrCreate(keyPath(scope) + subKey, root, kKeyWriteAccess);
         key.setValue(valueName, value);
-        return true;
+        return ERROR_SUCCESS;
     });
 }
 
-bool BasicSettings64::setULong(const std::string& subKey, const std::string& valueName,
-                               unsigned long value, int scope) {
-    return answering([&] {
+StoreStatus BasicSettings64::setULong(const std::string& subKey, const std::string& valueName,
+                                      unsigned long value, int scope) {
+    return answering([&]() -> StoreStatus {
         RegistryKey64 key =
             RegistryKey64::openOrCreate(keyPath(scope) + subKey, root, kKeyWriteAccess);
         key.setValue(valueName, value);
-        return true;
+        return ERROR_SUCCESS;
     });
 }
 
-bool BasicSettings64::getValueNames(const std::string& subKey, std::vector<std::string>& out,
-                                    int scope) {
-    if (subKey.empty()) return false;
-    return answering([&] {
-        RegistryKey64 key = RegistryKey64::openExisting(keyPath(scope) + subKey, root, KEY_READ);
+StoreStatus BasicSettings64::getValueNames(const std::string& subKey,
+                                           std::vector<std::string>& out, int scope) {
+    if (subKey.empty()) return ERROR_INVALID_PARAMETER;
+    return readBelow(keyPath(scope) + subKey, root, [&](RegistryKey64& key) {
         key.getValueNames(out);
         return true;
     });
@@ -160,15 +163,15 @@ bool BasicSettings64::deleteKey(const std::string& subKey, int scope) {
 
 int BasicSettings64::deleteValue(const std::string& subKey, const std::string& valueName,
                                  int scope) {
-    try {
-        RegistryKey64 key =
-            RegistryKey64::openExisting(keyPath(scope) + subKey, root, kKeyWriteAccess);
-        key.deleteValue(valueName);
+    const StoreStatus deleted = answering([&]() -> StoreStatus {
+        std::optional<RegistryKey64> key;
+        const std::string path = keyPath(scope) + subKey;
+        if (const LONG opened = RegistryKey64::tryOpen(path, root, kKeyWriteAccess, key))
+            return opened;
+        key->deleteValue(valueName);
         return ERROR_SUCCESS;
-    } catch (const Win32Exception& e) {
-        ::SetLastError(static_cast<DWORD>(e.getErrorCode()));
-        return e.getErrorCode();
-    }
+    });
+    return deleted.code();
 }
 
 bool BasicSettings64::deleteStore() {

@@ -6,6 +6,7 @@
 #include "foundation/ascii.h"
 #include "foundation/exception.h"
 #include "foundation/module_path.h"
+#include "foundation/own_module.h"
 #include "foundation/unique.h"
 #include "settings/brand_table.h"
 
@@ -97,10 +98,10 @@ int IsLaserFamily(HMODULE module) {
     return 0;
 }
 
-const Localize& Localize::getInstance(HMODULE module) {
+const Localize& Localize::getInstance() {
     if (const Localize* made = instance.load()) return *made;
     Lock lock(creationLock());
-    if (!instance.load()) instance.store(new Localize(module));
+    if (!instance.load()) instance.store(new Localize(ownModule()));
     return *instance.load();
 }
 
@@ -109,7 +110,10 @@ void Localize::release() {
     delete instance.exchange(nullptr);
 }
 
-Localize::Localize(HMODULE module) : module(module) {
+Localize::Localize(HMODULE module) {
+    // Null would name the program that loaded the library, not the library.
+    if (!module)
+        KMX_THROW(Win32Exception, "Localize::Localize(): no module recorded", ERROR_INVALID_HANDLE);
     std::string path;
     if (!moduleFileName(module, path))
         KMX_THROW(Win32Exception, "Localize::Localize(): GetModuleFileName failed",

@@ -19,14 +19,13 @@ int GetProductKey(HMODULE module, char* out);           // brand key + "\Kmx\"
 int GetScopeKey(HMODULE module, int scope, char* out);  // Local, Shared, or the temporary key
 int IsLaserFamily(HMODULE module);
 
-// The names of one process: made once, read-only afterwards, freed by release() or when the
-// library is unloaded.
+// The names of this library (ownModule(), foundation/own_module.h): made on first use, read-only
+// afterwards, freed by release() or when the library is unloaded.
 class Localize {
 public:
-    // The instance, made by the first call from `module`; later calls (any module) get that one.
-    // Raises Win32Exception (code 0) when the module's file name cannot be read, and stores
-    // nothing, so that the next call tries again.
-    static const Localize& getInstance(HMODULE module);
+    // The instance, made by the first call. Raises Win32Exception when no module is recorded or
+    // its file name cannot be read, and stores nothing, so that the next call tries again.
+    static const Localize& getInstance();
     // Frees the instance; the next getInstance makes it again. Only while nothing uses it.
     static void release();
 
@@ -34,12 +33,10 @@ public:
     std::string getProductKey() const { return productKey; }
     std::string getBrandKey() const { return brandKey; }
     std::string getScopeKey(int scope) const;
-    HMODULE getModule() const { return module; }
 
 private:
     explicit Localize(HMODULE module);
 
-    HMODULE module;
     std::string localId;
     // The module's file name does not change: the paths are worked out once, at creation,
     // instead of on every settings operation.

@@ -110,6 +110,19 @@ RegistryKey64 RegistryKey64::openOrCreate(const std::string& path, HKEY root, RE
     return RegistryKey64(path, true, root, access);
 }
 
+LONG RegistryKey64::tryOpen(const std::string& path, HKEY root, REGSAM access,
+                            std::optional<RegistryKey64>& out) {
+    RegistryKey64 opened(access);
+    const LONG status =
+        ::RegOpenKeyExA(root, path.c_str(), 0, opened.access, opened.key.receive());
+    if (status == ERROR_SUCCESS) out.emplace(std::move(opened));
+    return status;
+}
+
+RegistryKey64::RegistryKey64(REGSAM access) {
+    setAccess(access);
+}
+
 RegistryKey64::RegistryKey64(const std::string& path, bool create, HKEY root, REGSAM access) {
     setAccess(access);
     open(path, create, root);
@@ -121,12 +134,10 @@ void RegistryKey64::setAccess(REGSAM requested) {
 }
 
 void RegistryKey64::open(const std::string& path, bool allowCreate, HKEY root) {
-    try {
-        regOpenKeyEx(root, path, 0, access, key.receive());
-    } catch (const Win32Exception&) {
-        if (!allowCreate) throw;
-        create(path, root);
-    }
+    const LONG status = ::RegOpenKeyExA(root, path.c_str(), 0, access, key.receive());
+    if (status == ERROR_SUCCESS) return;
+    if (!allowCreate) KMX_THROW(Win32Exception, "RegistryKey64::regOpenKeyEx()", status);
+    create(path, root);  // whatever kept the key from opening, creating it tells
 }
 
 void RegistryKey64::create(const std::string& path, HKEY root) {

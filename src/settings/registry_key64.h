@@ -1,11 +1,13 @@
 // RegistryKey64: the only way the library touches the registry. One object holds one open key;
-// every failure raises Win32Exception carrying the registry status, except a read of a missing
-// value, which answers false. A 32-bit process on 64-bit Windows works in the native 64-bit view.
+// every failure raises Win32Exception carrying the registry status, except what a caller expects
+// to find missing: a value (its read answers false) and a key opened with tryOpen (which answers
+// the status). A 32-bit process on 64-bit Windows works in the native 64-bit view.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,11 @@ class RegistryKey64 {
 public:
     // Opens `path` below `root`; raises when it does not exist or cannot be opened.
     static RegistryKey64 openExisting(const std::string& path, HKEY root, REGSAM access);
+    // Opens `path` below `root` without raising: ERROR_SUCCESS with the key in `out`, or the
+    // registry's status with `out` untouched (ERROR_FILE_NOT_FOUND for a key that is not there).
+    // For callers to whom a missing key is an answer, not a failure.
+    [[nodiscard]] static LONG tryOpen(const std::string& path, HKEY root, REGSAM access,
+                                      std::optional<RegistryKey64>& out);
     // Opens `path` below `root`, creating it and its missing parents when they do not exist;
     // created keys give Everyone use of them, inherited by keys created below. Raises when the
     // key can be neither opened nor created; then nothing is left open.
@@ -35,6 +42,7 @@ public:
     virtual ~RegistryKey64() = default;
     RegistryKey64(const RegistryKey64&) = delete;
     RegistryKey64& operator=(const RegistryKey64&) = delete;
+    RegistryKey64(RegistryKey64&&) noexcept = default;
 
     // Keeps `access`, plus KEY_WOW64_64KEY under WOW64.
     virtual void setAccess(REGSAM access);
@@ -89,6 +97,8 @@ public:
 
 private:
     RegistryKey64(const std::string& path, bool create, HKEY root, REGSAM access);
+    // Holds no key yet.
+    explicit RegistryKey64(REGSAM access);
     void create(const std::string& path, HKEY root);
 
     UniqueKey key;

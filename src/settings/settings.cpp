@@ -16,12 +16,14 @@ bool fileExists(const std::string& path) {
     return static_cast<bool>(file);
 }
 
-// The value names of a key, or none when it cannot be opened.
+// The value names of a key, or none when it cannot be opened or listed.
 std::vector<std::string> valueNamesOrNone(const std::string& path) {
     std::vector<std::string> names;
+    std::optional<RegistryKey64> key;
+    if (RegistryKey64::tryOpen(path, HKEY_LOCAL_MACHINE, kKeyWriteAccess, key) != ERROR_SUCCESS)
+        return names;
     try {
-        RegistryKey64 key = RegistryKey64::openExisting(path, HKEY_LOCAL_MACHINE, kKeyWriteAccess);
-        key.getValueNames(names);
+        key->getValueNames(names);
     } catch (const Win32Exception&) {
         names.clear();
     }
@@ -30,17 +32,13 @@ std::vector<std::string> valueNamesOrNone(const std::string& path) {
 
 }  // namespace
 
-Settings::Settings(HMODULE ownModule)
-    : BasicSettings64(Localize::getInstance(ownModule).getProductKey(),
-                      Localize::getInstance(ownModule).getLocalId(), HKEY_LOCAL_MACHINE),
-      localize(&Localize::getInstance(ownModule)) {
-    try {
-        RegistryKey64 local =
-            RegistryKey64::openExisting(keyPath(Local), HKEY_LOCAL_MACHINE, kKeyWriteAccess);
-        ready = true;
-    } catch (const Win32Exception&) {
-        ready = false;
-    }
+Settings::Settings()
+    : BasicSettings64(Localize::getInstance().getProductKey(),
+                      Localize::getInstance().getLocalId(), HKEY_LOCAL_MACHINE),
+      localize(&Localize::getInstance()) {
+    std::optional<RegistryKey64> local;
+    ready = RegistryKey64::tryOpen(keyPath(Local), HKEY_LOCAL_MACHINE, kKeyWriteAccess, local) ==
+            ERROR_SUCCESS;
 }
 
 std::string Settings::keyPath(int scope) {
@@ -109,10 +107,14 @@ int Settings::getSupportedDevices(std::vector<std::string>& out, const char* pre
     return 0;
 }
 
-void Settings::listLocalScopes(const std::string& localRoot, std::vector<std::string>& out) {
-    RegistryKey64 local =
-        RegistryKey64::openExisting(localRoot, HKEY_LOCAL_MACHINE, kKeyWriteAccess);
-    local.getChildrenNames(out, 100);
+bool Settings::listLocalScopes(const std::string& localRoot, std::vector<std::string>& out) {
+    std::optional<RegistryKey64> local;
+    const LONG opened =
+        RegistryKey64::tryOpen(localRoot, HKEY_LOCAL_MACHINE, kKeyWriteAccess, local);
+    if (opened == ERROR_FILE_NOT_FOUND) return false;
+    if (opened != ERROR_SUCCESS) KMX_THROW(Win32Exception, "Settings::listLocalScopes()", opened);
+    local->getChildrenNames(out, 100);
+    return true;
 }
 
 bool Settings::deleteStore() {
@@ -120,22 +122,15 @@ bool Settings::deleteStore() {
     // Product key + "Local", without the id and its backslashes.
     const std::string localRoot = localPath.substr(0, localPath.size() - (localId.size() + 1));
     unsigned long deleteOnUninstall = 1;
-    Settings(localize->getModule())
-        .getULong("Settings\\", "DeleteStoreOnUninstall", deleteOnUninstall, Local);
+    Settings().getULong("Settings\\", "DeleteStoreOnUninstall", deleteOnUninstall, Local);
 
     RegistryKey64::recurseDeleteKey(localPath, RootKey{HKEY_LOCAL_MACHINE});
     ready = false;
 
+    // Only a missing Local key means "no other program". A list that cannot be read might hide
+    // one, and the family key holds its settings too: the list raises then, and everything stays.
     std::vector<std::string> others;
-    try {
-        listLocalScopes(localRoot, others);
-    } catch (const Win32Exception& e) {
-        // Only a missing Local key means "no other program". A list that cannot be read might
-        // hide one, and the family key holds its settings too: keep it, and say why.
-        if (e.getErrorCode() != ERROR_FILE_NOT_FOUND) throw;
-        others.clear();
-    }
-    if (!others.empty()) return false;  // another program's Local scope
+    if (listLocalScopes(localRoot, others) && !others.empty()) return false;
 
     const std::string productKey = localRoot.substr(0, localRoot.size() - 5);
     RegistryKey64::recurseDeleteKey(productKey + "Shared\\Ip1\\Settings\\",

@@ -13,9 +13,9 @@ namespace kmx {
 
 class Settings : public BasicSettings64 {
 public:
-    // Rooted where the Localize instance (made from `ownModule` if it is not yet) puts the
-    // product. Never fails on a missing store (isReady() false).
-    explicit Settings(HMODULE ownModule);
+    // Rooted where the Localize instance puts the product. Never fails on a missing store
+    // (isReady() false).
+    Settings();
 
     // Deletes this program's Local scope; when it was the last program under the product key,
     // the Ip1 settings and (unless "DeleteStoreOnUninstall" is 0 and a printer or scanner store
@@ -37,9 +37,10 @@ public:
     int getSupportedDevices(std::vector<std::string>& out, const char* prefix);
 
 protected:
-    // The Local scopes of every program of the product (children of `localRoot`, at most 100).
-    // Raises Win32Exception, ERROR_FILE_NOT_FOUND when there is no Local key at all.
-    virtual void listLocalScopes(const std::string& localRoot, std::vector<std::string>& out);
+    // The Local scopes of every program of the product (children of `localRoot`, at most 100):
+    // false when there is no Local key at all, so no program. Raises Win32Exception for a Local
+    // key that cannot be opened or listed.
+    virtual bool listLocalScopes(const std::string& localRoot, std::vector<std::string>& out);
 
 private:
     bool ready = false;

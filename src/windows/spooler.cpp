@@ -2,9 +2,9 @@
 
 #include <atomic>
 
-#include "contract/return_codes.h"
 #include "foundation/exception.h"
 #include "foundation/proc_address.h"
+#include "windows/failure_code.h"
 
 namespace kmx {
 

@@ -198,9 +198,9 @@ TEST(StoredNumberFaultTest, OnlyAFourByteDwordIsANumber) {
         writeRaw(key, "Inbox", c.type, c.bytes);
         const RawValue before = readRaw(key, "Inbox");
         unsigned long value = 7;
-        ::SetLastError(0);
-        EXPECT_EQ(c.error == 0, store.getULong("Settings\\", "Inbox", value, kmx::Local));
-        EXPECT_EQ(c.error, ::GetLastError());
+        const kmx::StoreStatus read = store.getULong("Settings\\", "Inbox", value, kmx::Local);
+        EXPECT_EQ(c.error == 0, static_cast<bool>(read));
+        EXPECT_EQ(c.error, read.code());
         EXPECT_EQ(c.error == 0 ? 0x04030201ul : 7ul, value);
         EXPECT_TRUE(before == readRaw(key, "Inbox"));
     }

@@ -1,5 +1,6 @@
 #include "settings/basic_settings64.h"
 
+#include <functional>
 #include <vector>
 
 #include "registry_fixture.h"
@@ -66,20 +67,44 @@ TEST_F(BasicSettings64Test, DefaultsReplaceValuesOfAnotherType) {
     EXPECT_EQ(9, again.data()[1]);
 }
 
-TEST_F(BasicSettings64Test, MissingKeyAndMissingValueDifferInTheLastError) {
+// A typed operation answers its status as a value the caller holds: a missing key or value is
+// ERROR_FILE_NOT_FOUND, a malformed value the reason it cannot be read.
+TEST_F(BasicSettings64Test, EveryAnswerCarriesItsStatus) {
     BasicSettings64 s = store();
-    std::string out;
-    ::SetLastError(12345);
-    EXPECT_FALSE(s.getString("Nowhere\\", "Name", out, Local));
-    EXPECT_EQ(2u, ::GetLastError());
-    ASSERT_TRUE(s.setString("Runtime\\", "Other", "x", Local));
-    ::SetLastError(12345);
-    EXPECT_FALSE(s.getString("Runtime\\", "Name", out, Local));
-    EXPECT_EQ(12345u, ::GetLastError());
+    const unsigned char twoBytes[] = {1, 2};
+    writeRaw(local() + "Runtime", "Count", REG_DWORD, twoBytes, sizeof twoBytes);
+    std::string text;
+    unsigned long number = 7;
     std::vector<std::string> names;
-    EXPECT_FALSE(s.getValueNames("", names, Local));
-    EXPECT_TRUE(s.getValueNames("Runtime\\", names, Local));
-    EXPECT_EQ(std::vector<std::string>{"Other"}, names);
+    const struct {
+        const char* what;
+        std::function<kmx::StoreStatus()> operation;
+        LONG status;
+    } cases[] = {
+        {"missing key", [&] { return s.getString("Nowhere\\", "Name", text, Local); },
+         ERROR_FILE_NOT_FOUND},
+        {"missing value", [&] { return s.getString("Runtime\\", "Name", text, Local); },
+         ERROR_FILE_NOT_FOUND},
+        {"REG_DWORD of 2 bytes", [&] { return s.getULong("Runtime\\", "Count", number, Local); },
+         ERROR_INVALID_DATA},
+        {"names of a missing key", [&] { return s.getValueNames("Nowhere\\", names, Local); },
+         ERROR_FILE_NOT_FOUND},
+        {"names without a subkey", [&] { return s.getValueNames("", names, Local); },
+         ERROR_INVALID_PARAMETER},
+        {"names", [&] { return s.getValueNames("Runtime\\", names, Local); }, ERROR_SUCCESS},
+        {"write", [&] { return s.setString("Runtime\\", "Name", "x", Local); }, ERROR_SUCCESS},
+        {"read of the write", [&] { return s.getString("Runtime\\", "Name", text, Local); },
+         ERROR_SUCCESS},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const kmx::StoreStatus answered = c.operation();
+        EXPECT_EQ(c.status, answered.code());
+        EXPECT_EQ(c.status == ERROR_SUCCESS, static_cast<bool>(answered));
+    }
+    EXPECT_EQ("x", text);
+    EXPECT_EQ(7u, number);
+    EXPECT_EQ(std::vector<std::string>{"Count"}, names);
 }
 
 TEST_F(BasicSettings64Test, Deletions) {
@@ -87,7 +112,6 @@ TEST_F(BasicSettings64Test, Deletions) {
     EXPECT_EQ(2, s.deleteValue("Runtime\\", "Name", Local));  // missing key
     ASSERT_TRUE(s.setString("Runtime\\", "Name", "x", Shared));
     EXPECT_EQ(2, s.deleteValue("Runtime\\", "Missing", Shared));
-    EXPECT_EQ(2u, ::GetLastError());
     EXPECT_EQ(0, s.deleteValue("Runtime\\", "Name", Shared));
     EXPECT_TRUE(s.deleteKey("Runtime\\", Shared));
     EXPECT_FALSE(keyExists(scratch() + "\\Shared\\Runtime"));

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "foundation/exception.h"
+#include "foundation/own_module.h"
 #include "module_copy.h"
 #include "settings/brand_table.h"
 #include "support/child_process.h"
@@ -98,29 +99,41 @@ TEST(LocalizeTest, FirstUseInAFreshProcess) {
     kmxtest::expectChildPassed(kmxtest::runTestsInChild("LocalizeChild.*"));
 }
 
-TEST(LocalizeChild, OneInstanceWhoeverAsksFirst) {
+TEST(LocalizeChild, TheNamesOfTheRecordedModuleMadeOnce) {
     KMX_CHILD_ONLY();
-    // A module whose file name cannot be read makes nothing: the next caller still makes one.
-    try {
-        Localize::getInstance(reinterpret_cast<HMODULE>(0x10));
-        ADD_FAILURE() << "an instance without a file name";
-    } catch (const Win32Exception& e) {
-        EXPECT_EQ(0u, e.getMessage().find("Localize::Localize(): GetModuleFileName failed"));
+    // Without a module, or with one whose file name cannot be read, nothing is made: the next
+    // call tries again.
+    const struct {
+        HMODULE recorded;
+        const char* refusal;
+    } refused[] = {
+        {nullptr, "Localize::Localize(): no module recorded"},
+        {reinterpret_cast<HMODULE>(0x10), "Localize::Localize(): GetModuleFileName failed"},
+    };
+    for (const auto& r : refused) {
+        recordOwnModule(r.recorded);
+        try {
+            Localize::getInstance();
+            ADD_FAILURE() << "an instance for " << r.refusal;
+        } catch (const Win32Exception& e) {
+            EXPECT_EQ(0u, e.getMessage().find(r.refusal)) << e.getMessage();
+        }
     }
-    ModuleCopy a("hyaa.dll"), b("kibb.dll"), c("zocc.dll");
+    ModuleCopy module("hyaa.dll");
+    recordOwnModule(module.get());
     const Localize* first = nullptr;
     const Localize* second = nullptr;
-    std::thread one([&] { first = &Localize::getInstance(a.get()); });
-    std::thread two([&] { second = &Localize::getInstance(b.get()); });
+    std::thread one([&] { first = &Localize::getInstance(); });
+    std::thread two([&] { second = &Localize::getInstance(); });
     one.join();
     two.join();
     EXPECT_EQ(first, second);
-    const Localize& made = *first;
-    EXPECT_TRUE(made.getLocalId() == "hyaa" || made.getLocalId() == "kibb") << made.getLocalId();
-    EXPECT_EQ(&made, &Localize::getInstance(c.get()));
-    EXPECT_EQ(made.getLocalId() == "hyaa" ? "Software\\Hyrrel Scan\\Kmx\\"
-                                          : "Software\\Kestimar Labs\\Kmx\\",
-              made.getProductKey());
+    EXPECT_EQ("hyaa", first->getLocalId());
+    EXPECT_EQ("Software\\Hyrrel Scan\\Kmx\\", first->getProductKey());
+    EXPECT_EQ("Software\\Hyrrel Scan\\Kmx\\Local\\hyaa\\", first->getScopeKey(0));
+    // Released (Uninitialize), it is made again from the same module.
+    Localize::release();
+    EXPECT_EQ("hyaa", Localize::getInstance().getLocalId());
 }
 
 }  // namespace

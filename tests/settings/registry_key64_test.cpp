@@ -1,3 +1,4 @@
+#include <optional>
 #include <vector>
 
 #include "foundation/exception.h"
@@ -29,6 +30,32 @@ TEST_F(RegistryKey64Test, OpenRaisesForAMissingKeyAndCreateMakesTheChain) {
     EXPECT_FALSE(keyExists(scratch() + "\\a\\b\\c", KEY_WOW64_32KEY));
     RegistryKey64 opened = RegistryKey64::openExisting(path, HKEY_LOCAL_MACHINE, KEY_READ);
     EXPECT_EQ(static_cast<REGSAM>(KEY_READ | KEY_WOW64_64KEY), opened.getAccess());
+}
+
+// A missing key is an answer of tryOpen, not a failure: the status comes back and nothing is
+// opened; a key that is there comes back open in the 64-bit view, with the access asked for.
+TEST_F(RegistryKey64Test, TryOpenAnswersTheStatus) {
+    writeRaw(scratch() + "\\present", "number", 7);
+    const struct {
+        std::string path;
+        LONG status;
+    } cases[] = {
+        {scratch() + "\\present", ERROR_SUCCESS},
+        {scratch() + "\\present\\", ERROR_SUCCESS},
+        {scratch() + "\\absent", ERROR_FILE_NOT_FOUND},
+        {scratch() + "\\absent\\below", ERROR_FILE_NOT_FOUND},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::optional<RegistryKey64> key;
+        EXPECT_EQ(c.status, RegistryKey64::tryOpen(c.path, HKEY_LOCAL_MACHINE, KEY_READ, key));
+        ASSERT_EQ(c.status == ERROR_SUCCESS, key.has_value());
+        if (!key) continue;
+        EXPECT_EQ(static_cast<REGSAM>(KEY_READ | KEY_WOW64_64KEY), key->getAccess());
+        unsigned long value = 0;
+        EXPECT_TRUE(key->getValue("number", value));
+        EXPECT_EQ(7u, value);
+    }
 }
 
 TEST_F(RegistryKey64Test, UnsignedReads) {

@@ -6,6 +6,7 @@
 
 #include "module_copy.h"
 #include "registry_fixture.h"
+#include "foundation/own_module.h"
 #include "settings/localize.h"
 
 using namespace kmx;
@@ -27,7 +28,8 @@ HMODULE productModule() {
 class SettingsTest : public kmxtest::RegistryTest {
 protected:
     void SetUp() override {
-        ASSERT_EQ(kLocalId, Localize::getInstance(productModule()).getLocalId());
+        recordOwnModule(productModule());
+        ASSERT_EQ(kLocalId, Localize::getInstance().getLocalId());
     }
     void TearDown() override {
         RegistryKey64::recurseDeleteKey(kBrand, RootKey{HKEY_LOCAL_MACHINE});
@@ -35,24 +37,24 @@ protected:
 };
 
 TEST_F(SettingsTest, ScopesComeFromTheLocalizeInstance) {
-    Settings settings(productModule());
+    Settings settings;
     EXPECT_EQ(kLocal, settings.keyPath(Local));
     EXPECT_EQ(kProduct + "Shared\\", settings.keyPath(Shared));
     EXPECT_EQ("Software\\NorvaneTemp\\temp", settings.keyPath(2));
 }
 
 TEST_F(SettingsTest, ReadyOnceTheLocalStoreExists) {
-    EXPECT_FALSE(Settings(productModule()).isReady());
-    Settings settings(productModule());
+    EXPECT_FALSE(Settings().isReady());
+    Settings settings;
     EXPECT_EQ(0, settings.createLocalStore());
     EXPECT_TRUE(settings.isReady());
-    EXPECT_TRUE(Settings(productModule()).isReady());
+    EXPECT_TRUE(Settings().isReady());
     EXPECT_TRUE(keyExists(kLocal));
 }
 
 // Reached by no export: the store answers for whichever module it is asked about.
 TEST_F(SettingsTest, LaserFamilyOfAModule) {
-    Settings settings(productModule());
+    Settings settings;
     kmxtest::ModuleCopy laser("NVUP.DLL");
     kmxtest::ModuleCopy other("tbx_setup.dll");
     EXPECT_TRUE(settings.isLaserFamily(laser.get()));
@@ -61,7 +63,7 @@ TEST_F(SettingsTest, LaserFamilyOfAModule) {
 }
 
 TEST_F(SettingsTest, InboxFlag) {
-    Settings settings(productModule());
+    Settings settings;
     EXPECT_FALSE(settings.isInbox());
     writeRaw(kLocal + "Settings", "Inbox", 0);
     EXPECT_FALSE(settings.isInbox());
@@ -70,7 +72,7 @@ TEST_F(SettingsTest, InboxFlag) {
 }
 
 TEST_F(SettingsTest, NetworkTransportFromValueNamesOrTransportLibraries) {
-    Settings settings(productModule());
+    Settings settings;
     std::string transport = "stale";
     EXPECT_EQ(1168, settings.getNetworkTransport(transport));
     EXPECT_EQ("", transport);
@@ -91,7 +93,7 @@ TEST_F(SettingsTest, NetworkTransportFromValueNamesOrTransportLibraries) {
 }
 
 TEST_F(SettingsTest, SupportedDevicesByPrefix) {
-    Settings settings(productModule());
+    Settings settings;
     std::vector<std::string> devices;
     EXPECT_EQ(1168, settings.getSupportedDevices(devices, "ab"));
     writeRaw(kLocal + "Runtime\\SupportedDevices", "ABfoo", 1);
@@ -121,7 +123,7 @@ TEST_F(SettingsTest, UninstallCleanUp) {
         if (c.otherProgram) writeRaw(kProduct + "Local\\kmzz\\Settings", "x", 1);
         if (c.keepFlag) writeRaw(kLocal + "Settings", "DeleteStoreOnUninstall", 0);
         if (c.printerStore) writeRaw(kProduct + "Shared\\PrinterStore", "Laser", "x");
-        Settings settings(productModule());
+        Settings settings;
         EXPECT_EQ(c.result, settings.deleteStore());
         EXPECT_FALSE(settings.isReady());
         EXPECT_FALSE(keyExists(kLocal));
@@ -136,10 +138,10 @@ TEST_F(SettingsTest, UninstallCleanUp) {
 // refused at its one seam.
 class UnlistableSettings : public Settings {
 public:
-    UnlistableSettings() : Settings(productModule()) {}
+    UnlistableSettings() : Settings() {}
 
 protected:
-    void listLocalScopes(const std::string&, std::vector<std::string>&) override {
+    bool listLocalScopes(const std::string&, std::vector<std::string>&) override {
         throw kmx::Win32Exception("listLocalScopes", ERROR_ACCESS_DENIED, "", 0);
     }
 };

@@ -73,21 +73,19 @@ int writeFirewallPreferences(BasicSettings64& store, const std::string& network,
     for (const auto& preference : preferences) {
         if (preference.wanted.empty()) continue;
         const unsigned long value = preference.wanted == "1" ? 1 : 0;
-        if (!store.setULong(kSettingsKey, preference.valueName, value, Local)) {
-            const DWORD error = ::GetLastError();
-            // The store always leaves its registry status; a zero here would read as success.
-            return error != 0 ? static_cast<int>(error) : ERROR_INTERNAL_ERROR;
-        }
+        const StoreStatus written =
+            store.setULong(kSettingsKey, preference.valueName, value, Local);
+        if (!written) return written.code();  // never 0: the store answers a failure as one
     }
     return 0;
 }
 
-int enableFirewallExceptions(HMODULE ownModule, const char* params) {
+int enableFirewallExceptions(const char* params) {
     if (!params) return ERROR_INVALID_PARAMETER;
     const std::string network = tagValue(params, "KMXNETWORKEXCEPTION");
     const std::string peerToPeer = tagValue(params, "KMXP2PEXCEPTION");
     if (network.empty() && peerToPeer.empty()) return ERROR_INVALID_PARAMETER;
-    Settings settings(ownModule);
+    Settings settings;
     return writeFirewallPreferences(settings, network, peerToPeer);
 }
 

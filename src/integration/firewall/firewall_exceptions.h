@@ -30,7 +30,7 @@ int createP2PExceptions();
 // "PeerToPeerFirewallExceptionsEnabled" for a non-empty KMXP2PEXCEPTION (1 for exactly "1", else
 // 0) in the product's Local "Settings\". 87 for null params or both tags empty; the first failing
 // write's code, leaving the second unwritten.
-int enableFirewallExceptions(HMODULE ownModule, const char* params);
+int enableFirewallExceptions(const char* params);
 // The writes of enableFirewallExceptions into `store`; empty values are skipped.
 int writeFirewallPreferences(BasicSettings64& store, const std::string& network,
                              const std::string& peerToPeer);

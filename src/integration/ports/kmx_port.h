@@ -17,9 +17,9 @@ constexpr DWORD kAddPortPauseMs = 5000;
 // 0 when the monitor accepted it, else the spooler's error (50: no such monitor). A PORTNAME that
 // is no text of the ANSI code page raises 1113 before the monitor is asked. Registry failures
 // raise.
-int addPortKmx(HMODULE ownModule, const char* params);
+int addPortKmx(const char* params);
 
 // The same for a port named directly (an empty name: one request, answered as above).
-int addMonitorPort(HMODULE ownModule, const std::string& port);
+int addMonitorPort(const std::string& port);
 
 }  // namespace kmx

@@ -1,11 +1,11 @@
 #include "integration/ports/p2p_port.h"
 
 #include "binding/basicdll.h"
-#include "contract/return_codes.h"
 #include "contract/tagged.h"
 #include "foundation/os_version.h"
 #include "foundation/proc_address.h"
 #include "windows/ansi_text.h"
+#include "windows/failure_code.h"
 #include "windows/spooler.h"
 
 namespace kmx {

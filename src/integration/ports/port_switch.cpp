@@ -162,7 +162,7 @@ std::wstring switchedPortList(const std::wstring& ports, const std::wstring& old
     return switched;
 }
 
-int switchAllPrintObjectPorts(HMODULE ownModule, const char* params) {
+int switchAllPrintObjectPorts(const char* params) {
     if (!params) return ERROR_INVALID_PARAMETER;
     std::string address, mask;
     // Both go into the stored search settings: refused before anything is written or moved.
@@ -181,12 +181,12 @@ int switchAllPrintObjectPorts(HMODULE ownModule, const char* params) {
     if (registers) {
         static_cast<void>(wideFromAnsi(address));
         static_cast<void>(wideFromAnsi(mask));
-        appendRemoteSubnets(ownModule, subnetEntry(address, mask));
+        appendRemoteSubnets(subnetEntry(address, mask));
     }
     if (oldPort.empty() || newPort.empty()) return ERROR_INVALID_PARAMETER;
     if (!portExists(wideOld)) return ERROR_UNKNOWN_PORT;
     if (!portExists(wideNew)) {
-        const int made = addMonitorPort(ownModule, newPort);
+        const int made = addMonitorPort(newPort);
         if (made != ERROR_SUCCESS) return made;
     }
 

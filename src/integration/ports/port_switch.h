@@ -32,6 +32,6 @@ std::wstring switchedPortList(const std::wstring& ports, const std::wstring& old
 // of its ports and loses the work-offline attribute, its record read and written whole through the
 // wide spooler calls (the ANSI ones on the 9x family) with the security descriptor left as it is: 0
 // when at least one was updated, 31 when none could be opened, read or updated. 87 for a null text.
-int switchAllPrintObjectPorts(HMODULE ownModule, const char* params);
+int switchAllPrintObjectPorts(const char* params);
 
 }  // namespace kmx

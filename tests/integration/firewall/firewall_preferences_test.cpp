@@ -108,28 +108,37 @@ TEST_F(FirewallPreferencesTest, AFailingWriteAnswersTheRegistryError) {
     EXPECT_EQ(ERROR_CHILD_MUST_BE_VOLATILE, enable("<KMXP2PEXCEPTION>1</KMXP2PEXCEPTION>"));
 }
 
-// A store whose writes fail, leaving `error` as the thread's last error.
+// A store whose writes fail with `error`, leaving another error as the thread's last error (as
+// any call between the failure and its reader may): the failure's code travels as the answer.
 class FailingStore : public kmx::BasicSettings64 {
 public:
-    explicit FailingStore(DWORD error)
+    explicit FailingStore(LONG error)
         : BasicSettings64("Software\\KmxTests\\Unused", "", HKEY_LOCAL_MACHINE), error(error) {}
-    bool setULong(const std::string&, const std::string& valueName, unsigned long, int) override {
+    kmx::StoreStatus setULong(const std::string&, const std::string& valueName, unsigned long,
+                              int) override {
         written += valueName + ";";
-        ::SetLastError(error);
-        return false;
+        ::SetLastError(ERROR_SUCCESS);
+        return error;
     }
-    DWORD error;
+    LONG error;
     std::string written;
 };
 
-TEST(FirewallPreferences, TheFirstFailingWriteEndsTheCall) {
-    FailingStore store(ERROR_ACCESS_DENIED);
-    EXPECT_EQ(ERROR_ACCESS_DENIED, kmx::writeFirewallPreferences(store, "1", "1"));
-    EXPECT_EQ(std::string(kNetwork) + ";", store.written);
-    // A failure that left no error still answers one.
-    FailingStore silent(ERROR_SUCCESS);
-    EXPECT_EQ(ERROR_INTERNAL_ERROR, kmx::writeFirewallPreferences(silent, "", "0"));
-    EXPECT_EQ(std::string(kPeerToPeer) + ";", silent.written);
+TEST(FirewallPreferences, TheFirstFailingWriteEndsTheCallWithItsCode) {
+    const struct {
+        LONG error;
+        const char* network;
+        const char* peerToPeer;
+        std::string written;
+    } cases[] = {
+        {ERROR_ACCESS_DENIED, "1", "1", std::string(kNetwork) + ";"},
+        {ERROR_CHILD_MUST_BE_VOLATILE, "", "0", std::string(kPeerToPeer) + ";"},
+    };
+    for (const auto& c : cases) {
+        FailingStore store(c.error);
+        EXPECT_EQ(c.error, kmx::writeFirewallPreferences(store, c.network, c.peerToPeer));
+        EXPECT_EQ(c.written, store.written);
+    }
 }
 
 }  // namespace
