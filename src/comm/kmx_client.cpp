@@ -6,7 +6,10 @@
 
 #include "foundation/library_load.h"
 #include "foundation/module_path.h"
+#include "foundation/exception.h"
 #include "foundation/proc_address.h"
+#include "windows/ansi_text.h"
+#include "windows/wide_load.h"
 
 namespace kmx {
 
@@ -23,12 +26,12 @@ bool equalsIgnoringCase(const std::string& a, const std::string& b) {
 
 KmxClient::KmxClient(HMODULE ownModule, const std::string& serverName, int keepLoaded)
     : serverName(serverName), keepLoaded(keepLoaded) {
-    std::string ownPath;
-    const bool known = moduleFileName(ownModule, ownPath);
-    libraryPath = libraryNameFor(known ? fileNameOf(ownPath) : std::string());
-    // A name cut at MAX_PATH may have lost part of its folder: then only the system folder is
-    // asked.
-    if (known && ownPath.size() < MAX_PATH)
+    libraryPath = libraryNameFor(ownModule);
+    // The folder from the wide name: the ANSI one turns every character outside the code page
+    // into '?' (a user name in the temp folder), and nothing is found there. A name cut at
+    // MAX_PATH may have lost part of its folder: then only the system folder is asked.
+    std::wstring ownPath;
+    if (moduleFileNameWide(ownModule, ownPath) && ownPath.size() < MAX_PATH)
         ownFolder = ownPath.substr(0, ownPath.size() - fileNameOf(ownPath).size());
 }
 
@@ -59,8 +62,15 @@ HMODULE KmxClient::loadClientLibrary() const {
     // elevated. The client library belongs beside this library; the system folder is the one
     // other place a product may install it.
     if (isFullPath(libraryPath)) return loadLibraryAt(libraryPath);
+    std::wstring name;
+    try {
+        name = wideFromAnsi(libraryPath);
+    } catch (const Exception& e) {
+        ::SetLastError(static_cast<DWORD>(e.getErrorCode()));
+        return nullptr;
+    }
     if (!ownFolder.empty()) {
-        const std::string beside = ownFolder + libraryPath;
+        const std::wstring beside = ownFolder + name;
         if (HMODULE loaded = loadLibraryAt(beside)) return loaded;
         // Only a file that is not there sends the search on: a copy beside this library that
         // cannot be loaded (one of its own imports missing, say) is the answer.
@@ -70,8 +80,8 @@ HMODULE KmxClient::loadClientLibrary() const {
             return nullptr;
         }
     }
-    std::string system;
-    if (!systemLibraryPath(libraryPath, system)) return nullptr;
+    std::wstring system;
+    if (!systemLibraryPath(name, system)) return nullptr;
     return loadLibraryAt(system);
 }
 

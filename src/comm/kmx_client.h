@@ -126,7 +126,7 @@ private:
     int clientId = 0;
     std::string serverName;
     std::string libraryPath;
-    std::string ownFolder;  // with its trailing backslash; empty: unknown, the system folder only
+    std::wstring ownFolder;  // with its trailing backslash; empty: unknown, the system folder only
     std::map<int, HandleRecord> devices;
     unsigned clientIdRefs = 0;
     CriticalSection clientIdLock;

@@ -5,18 +5,28 @@ namespace kmx {
 namespace {
 
 // Only the backslash: the loader takes a full path as it is, and documents no other separator.
-bool isSlash(char c) {
+template <class Char>
+bool isSlash(Char c) {
     return c == '\\';
 }
 
-}  // namespace
-
-bool isFullPath(const std::string& path) {
+template <class Text>
+bool isFullPathOf(const Text& path) {
     const bool drive = path.size() >= 3 &&
                        ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
                        path[1] == ':' && isSlash(path[2]);
     const bool unc = path.size() >= 3 && isSlash(path[0]) && isSlash(path[1]) && !isSlash(path[2]);
     return drive || unc;
+}
+
+}  // namespace
+
+bool isFullPath(const std::string& path) {
+    return isFullPathOf(path);
+}
+
+bool isFullPath(const std::wstring& path) {
+    return isFullPathOf(path);
 }
 
 bool fileExists(const std::string& path) {

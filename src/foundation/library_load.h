@@ -13,6 +13,7 @@ namespace kmx {
 
 // "C:\..." or "\\server\...": a path the loader takes as it is, searching nothing.
 bool isFullPath(const std::string& path);
+bool isFullPath(const std::wstring& path);
 
 // True when `path` names a file (not a folder).
 bool fileExists(const std::string& path);
