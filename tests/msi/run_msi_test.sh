@@ -333,6 +333,28 @@ for name in 'KMXKIN~1|Kmx Kinds Folder' 'ALONGN~1.TEX|a long name.text' 'ALONGF~
     grep -qF "$name" <<<"$names" || fail "kmx-wixl: no name $name"
 done
 
+# ---- kmx-wixl finds the includes in the -I folders, and stops at a row it cannot read ----
+split="$work/split"
+mkdir -p "$split/inc" "$split/src"
+cp "$src/msi/Kmx.wxi" "$src/msi/KmxFirewall.wxi" "$split/inc/"
+cp "$src/msi/example.wxs" "$src/msi/example-readme.txt" "$bin/kmxmsi.dll" "$split/src/"
+(cd "$split/src" && "$src/msi/kit/kmx-wixl" -I ../inc -D KmxBridge=kmxmsi.dll -o split.msi example.wxs >/dev/null) ||
+    fail "kmx-wixl refused Kmx.wxi under -I ../inc"
+actions="$(msiinfo export "$split/src/split.msi" CustomAction | tr -d '\r')"
+for row in AddProgramFirewallExceptionRollback:3329 RemoveProgramFirewallExceptionRollback:3329 \
+           AddProgramFirewallException:3073 SetScannerHostInfoKmx:11265 GetINAInfoKmx:1; do
+    grep -qP "^${row%%:*}\t${row##*:}\t" <<<"$actions" || fail "kmx-wixl -I: ${row%%:*} is not of Type ${row##*:}"
+done
+# A row whose Id only wixl's variables spell: never taken as a row that asks for nothing.
+sed 's/<CustomAction Id="GetINAInfoKmx"/<CustomAction Id="$(var.InaId)"/' "$src/msi/Kmx.wxi" > "$split/inc/Kmx.wxi"
+rc=0
+(cd "$split/src" && "$src/msi/kit/kmx-wixl" -I ../inc -D KmxBridge=kmxmsi.dll -D InaId=GetINAInfoKmx \
+    -o unread.msi example.wxs >/dev/null 2>"$split/unread.txt") || rc=$?
+[ "$rc" -eq 1 ] || fail "kmx-wixl exited $rc for a row it cannot read, not 1"
+grep -qF 'CustomAction GetINAInfoKmx: no <CustomAction Id="GetINAInfoKmx">' "$split/unread.txt" ||
+    fail "kmx-wixl did not name the row: $(cat "$split/unread.txt")"
+[ ! -e "$split/src/unread.msi" ] || fail "kmx-wixl left a package whose rows it could not mend"
+
 # ---- Paths the installer's code page can or cannot hold ----
 textmsi="$work/kmx-text-path.msi"
 "$src/scripts/example-msi" -o "$textmsi" -s "$src/tests/msi/text_path.wxs" >/dev/null
