@@ -125,8 +125,13 @@ private:
 
     int clientId = 0;
     std::string serverName;
-    std::string libraryPath;
-    std::wstring ownFolder;  // with its trailing backslash; empty: unknown, the system folder only
+    std::string libraryPath;  // a full path, or the file name where the wide calls are stubs
+    // This library's folder, with its trailing backslash (empty: unknown, the system folder
+    // only), and the client library's name, in UTF-16; empty names where the wide calls are
+    // stubs (95, 98, Me), which take the folder in the code page.
+    std::wstring wideFolder;
+    std::wstring wideName;
+    std::string ownFolder;
     std::map<int, HandleRecord> devices;
     unsigned clientIdRefs = 0;
     CriticalSection clientIdLock;
