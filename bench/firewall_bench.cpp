@@ -66,18 +66,36 @@ void removeApplication() {
     });
 }
 
-// The rule-based calls: policy, its rules, its current profile types.
-bool openRules(ComPtr<INetFwRules>& rules) {
+// The rule-based calls: policy, its rules and, for adding, its current profile types (removal
+// asks nothing of them).
+bool openRules(ComPtr<INetFwRules>& rules, bool askProfiles) {
     ComPtr<INetFwPolicy2> policy;
     LONG profiles = 0;
     return SUCCEEDED(::CoCreateInstance(kmx::kClsidNetFwPolicy2, nullptr, CLSCTX_INPROC_SERVER,
                                         kmx::kIidINetFwPolicy2, policy.receiveVoid())) &&
            SUCCEEDED(policy->get_Rules(rules.receive())) &&
-           SUCCEEDED(policy->get_CurrentProfileTypes(&profiles));
+           (!askProfiles || SUCCEEDED(policy->get_CurrentProfileTypes(&profiles)));
 }
 
-// Every rule of the program C:\kmx\a.exe, looked for through the rules' enumerator.
-std::vector<ComPtr<INetFwRule>> rulesOfProgram(INetFwRules* rules) {
+// Whether `rule` is of the library's shape for C:\kmx\a.exe: inbound, allowing, any protocol,
+// in no group, and named `name` when one is given; read in the order the library reads them.
+bool ofOwnShape(INetFwRule* rule, const wchar_t* name) {
+    Bstr application(nullptr), ruleName(nullptr), group(nullptr);
+    NET_FW_RULE_DIRECTION direction = NET_FW_RULE_DIR_OUT;
+    NET_FW_ACTION action = NET_FW_ACTION_BLOCK;
+    LONG protocol = 0;
+    return SUCCEEDED(rule->get_ApplicationName(application.receive())) && application.get() &&
+           lstrcmpiW(application.get(), L"C:\\kmx\\a.exe") == 0 &&
+           (!name || (SUCCEEDED(rule->get_Name(ruleName.receive())) && ruleName.get() &&
+                      lstrcmpW(ruleName.get(), name) == 0)) &&
+           SUCCEEDED(rule->get_Direction(&direction)) && direction == NET_FW_RULE_DIR_IN &&
+           SUCCEEDED(rule->get_Action(&action)) && action == NET_FW_ACTION_ALLOW &&
+           SUCCEEDED(rule->get_Protocol(&protocol)) && protocol == kmx::kAnyProtocol &&
+           SUCCEEDED(rule->get_Grouping(group.receive())) && (!group.get() || !group.get()[0]);
+}
+
+// Every rule of that shape, looked for through the rules' enumerator.
+std::vector<ComPtr<INetFwRule>> rulesOfProgram(INetFwRules* rules, const wchar_t* name) {
     std::vector<ComPtr<INetFwRule>> found;
     ComPtr<IUnknown> unknown;
     ComPtr<IEnumVARIANT> items;
@@ -91,29 +109,31 @@ std::vector<ComPtr<INetFwRule>> rulesOfProgram(INetFwRules* rules) {
         ComPtr<INetFwRule> rule;
         item.pdispVal->QueryInterface(kmx::kIidINetFwRule, rule.receiveVoid());
         ::VariantClear(&item);
-        Bstr application(nullptr);
-        if (rule && SUCCEEDED(rule->get_ApplicationName(application.receive())) &&
-            application.get() && lstrcmpiW(application.get(), L"C:\\kmx\\a.exe") == 0)
-            found.push_back(std::move(rule));
+        if (rule && ofOwnShape(rule.get(), name)) found.push_back(std::move(rule));
     }
     return found;
 }
 
+// A new rule: its name, program, action and enabled state must hold; the description, local
+// ports, group, interface types and profiles only restate what a new rule is, and a refusal of
+// one of them (the double refuses the local ports of a rule of any protocol, as Windows does)
+// does not stop it.
 void addRule() {
     Bstr path(L"C:\\kmx\\a.exe"), name(L"A"), none(L""), any(L"*"), all(L"ALL");
     ComPtr<INetFwRules> rules;
     ComPtr<INetFwRule> rule;
-    if (!openRules(rules) || !rulesOfProgram(rules.get()).empty() ||
+    if (!openRules(rules, true) || !rulesOfProgram(rules.get(), name.get()).empty() ||
         FAILED(::CoCreateInstance(kmx::kClsidNetFwRule, nullptr, CLSCTX_INPROC_SERVER,
                                   kmx::kIidINetFwRule, rule.receiveVoid())))
         return;
-    if (SUCCEEDED(rule->put_Name(name.get())) &&
-        SUCCEEDED(rule->put_ApplicationName(path.get())) &&
-        SUCCEEDED(rule->put_Description(name.get())) &&
-        SUCCEEDED(rule->put_LocalPorts(any.get())) && SUCCEEDED(rule->put_Grouping(none.get())) &&
-        SUCCEEDED(rule->put_InterfaceTypes(all.get())) &&
-        SUCCEEDED(rule->put_Profiles(NET_FW_PROFILE2_ALL)) &&
-        SUCCEEDED(rule->put_Action(NET_FW_ACTION_ALLOW)) &&
+    if (FAILED(rule->put_Name(name.get())) || FAILED(rule->put_ApplicationName(path.get())))
+        return;
+    rule->put_Description(name.get());
+    rule->put_LocalPorts(any.get());
+    rule->put_Grouping(none.get());
+    rule->put_InterfaceTypes(all.get());
+    rule->put_Profiles(NET_FW_PROFILE2_ALL);
+    if (SUCCEEDED(rule->put_Action(NET_FW_ACTION_ALLOW)) &&
         SUCCEEDED(rule->put_Enabled(VARIANT_TRUE)))
         rules->Add(rule.get());
 }
@@ -121,8 +141,10 @@ void addRule() {
 // Each rule of the program renamed to a name of its own, then removed by it.
 void removeRules() {
     ComPtr<INetFwRules> rules;
-    if (!openRules(rules)) return;
-    for (const ComPtr<INetFwRule>& rule : rulesOfProgram(rules.get())) {
+    if (!openRules(rules, false)) return;
+    for (const ComPtr<INetFwRule>& rule : rulesOfProgram(rules.get(), nullptr)) {
+        Bstr original(nullptr);
+        if (FAILED(rule->get_Name(original.receive()))) continue;
         GUID unique;
         wchar_t text[40];
         ::CoCreateGuid(&unique);

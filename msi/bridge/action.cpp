@@ -118,8 +118,10 @@ UINT runAction(MSIHANDLE install, const char* exportName, Shape shape) {
         if (!result.failure.empty()) line += L"; " + result.failure;
         if (answersBuffer(shape) && result.code == 0) line += L"; output " + withPinHidden(output);
         session.log(line);
-        // The library's own 126: it found no client library beside itself.
-        if (result.code == ERROR_MOD_NOT_FOUND && result.failure.empty() && !clientBound)
+        // The library's own 126 from an export that needs the client library: it found none
+        // beside itself. Other exports' 126 is about a system library.
+        if (result.code == ERROR_MOD_NOT_FOUND && result.failure.empty() && !clientBound &&
+            usesClientLibrary(exportName))
             session.log(name + L": no client library " + wide(KMXMSI_CLIENT_FILE) +
                         L" is bound into this bridge; bind the product's with kmxmsi-bind");
 

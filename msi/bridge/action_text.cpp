@@ -1,5 +1,6 @@
 #include "action_text.h"
 
+#include "api/client_library_exports.h"
 #include "contract/return_codes.h"
 
 namespace kmxmsi {
@@ -75,6 +76,13 @@ std::string hexOf(const std::string& bytes) {
         out += digits[b & 15];
     }
     return out;
+}
+
+bool usesClientLibrary(const std::string& exportName) {
+#define KMXMSI_USES_CLIENT(name) if (exportName == #name) return true;
+    KMX_CLIENT_LIBRARY_EXPORTS(KMXMSI_USES_CLIENT)
+#undef KMXMSI_USES_CLIENT
+    return false;
 }
 
 std::string callLine(const std::string& exportName, int code, const std::string& systemText) {

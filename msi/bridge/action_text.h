@@ -41,6 +41,10 @@ std::wstring decimalText(long value);
 // Bytes as two lower-case hex digits each, for an export that answers bytes.
 std::string hexOf(const std::string& bytes);
 
+// Whether `exportName` reaches the product's client library (api/client_library_exports.h):
+// only then may its 126 mean that this bridge carries none.
+bool usesClientLibrary(const std::string& exportName);
+
 // "<export> -> <code> <NAME>: <meaning>", as the call driver prints it; a code without a name of
 // ours: "<export> -> <code>: <systemText>".
 std::string callLine(const std::string& exportName, int code, const std::string& systemText);

@@ -20,17 +20,55 @@ bool equalsIgnoringCase(const std::string& a, const std::string& b) {
     return ::lstrcmpiA(a.c_str(), b.c_str()) == 0;
 }
 
+// The four characters of this library's file name, then "dvcm.dll".
+template <class Text>
+Text clientLibraryName(const Text& ownFileName) {
+    static const char kSuffix[] = "dvcm.dll";
+    Text name = ownFileName.substr(0, 4);
+    name.append(kSuffix, kSuffix + sizeof kSuffix - 1);
+    return name;
+}
+
+// `name` in `folder` (with its trailing backslash; empty: unknown), else in the system folder.
+template <class Text>
+HMODULE loadBesideOrFromSystem(const Text& folder, const Text& name) {
+    if (!folder.empty()) {
+        const Text beside = folder + name;
+        if (HMODULE loaded = loadLibraryAt(beside)) return loaded;
+        // Only a file that is not there sends the search on: a copy beside this library that
+        // cannot be loaded (one of its own imports missing, say) is the answer.
+        const DWORD error = ::GetLastError();
+        if (!isMissingFile(error) || fileExists(beside)) {
+            ::SetLastError(error);
+            return nullptr;
+        }
+    }
+    Text system;
+    if (!systemLibraryPath(name, system)) return nullptr;
+    return loadLibraryAt(system);
+}
+
 }  // namespace
 
-KmxClient::KmxClient(HMODULE ownModule, const std::string& serverName, int keepLoaded)
+KmxClient::KmxClient(HMODULE libraryModule, const std::string& serverName, int keepLoaded)
     : serverName(serverName), keepLoaded(keepLoaded) {
-    std::string ownPath;
-    const bool known = moduleFileName(ownModule, ownPath);
-    libraryPath = libraryNameFor(known ? fileNameOf(ownPath) : std::string());
+    // The folder from the wide name: the ANSI one turns every character outside the code page
+    // into '?' (a user name in the temp folder), and nothing is found there. Only where the wide
+    // call is a stub (95, 98, Me, whose file names are in the code page) the ANSI name serves.
     // A name cut at MAX_PATH may have lost part of its folder: then only the system folder is
     // asked.
-    if (known && ownPath.size() < MAX_PATH)
-        ownFolder = ownPath.substr(0, ownPath.size() - fileNameOf(ownPath).size());
+    std::wstring wide;
+    if (moduleFileName(libraryModule, wide)) {
+        const std::wstring file = fileNameOf(wide);
+        wideName = clientLibraryName(file);
+        if (wide.size() < MAX_PATH) wideFolder.assign(wide, 0, wide.size() - file.size());
+        return;
+    }
+    std::string ansi;
+    const bool known = moduleFileName(libraryModule, ansi);
+    const std::string file = known ? fileNameOf(ansi) : std::string();
+    libraryPath = clientLibraryName(file);
+    if (known && ansi.size() < MAX_PATH) ownFolder.assign(ansi, 0, ansi.size() - file.size());
 }
 
 KmxClient::KmxClient(const std::string& libraryPath, const std::string& serverName, int keepLoaded)
@@ -51,7 +89,7 @@ std::string KmxClient::libraryNameFor(HMODULE module) {
 }
 
 std::string KmxClient::libraryNameFor(const std::string& ownFileName) {
-    return ownFileName.substr(0, 4) + "dvcm.dll";
+    return clientLibraryName(ownFileName);
 }
 
 HMODULE KmxClient::loadClientLibrary() const {
@@ -60,20 +98,8 @@ HMODULE KmxClient::loadClientLibrary() const {
     // elevated. The client library belongs beside this library; the system folder is the one
     // other place a product may install it.
     if (isFullPath(libraryPath)) return loadLibraryAt(libraryPath);
-    if (!ownFolder.empty()) {
-        const std::string beside = ownFolder + libraryPath;
-        if (HMODULE loaded = loadLibraryAt(beside)) return loaded;
-        // Only a file that is not there sends the search on: a copy beside this library that
-        // cannot be loaded (one of its own imports missing, say) is the answer.
-        const DWORD error = ::GetLastError();
-        if (!isMissingFile(error) || fileExists(beside)) {
-            ::SetLastError(error);
-            return nullptr;
-        }
-    }
-    std::string system;
-    if (!systemLibraryPath(libraryPath, system)) return nullptr;
-    return loadLibraryAt(system);
+    return wideName.empty() ? loadBesideOrFromSystem(ownFolder, libraryPath)
+                            : loadBesideOrFromSystem(wideFolder, wideName);
 }
 
 // --- the three counted resources -------------------------------------------------------------

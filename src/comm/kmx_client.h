@@ -36,7 +36,7 @@ public:
 
     // Never loads the library and never fails. `keepLoaded`: the library stays loaded after its
     // last user and only the destructor unloads it.
-    KmxClient(HMODULE ownModule, const std::string& serverName, int keepLoaded);
+    KmxClient(HMODULE libraryModule, const std::string& serverName, int keepLoaded);
     // For a client library of a given file name rather than one derived from a module.
     KmxClient(const std::string& libraryPath, const std::string& serverName, int keepLoaded);
     // The client every export uses: the client library derived from this library's own module
@@ -125,8 +125,13 @@ private:
 
     int clientId = 0;
     std::string serverName;
-    std::string libraryPath;
-    std::string ownFolder;  // with its trailing backslash; empty: unknown, the system folder only
+    std::string libraryPath;  // a full path, or the file name where the wide calls are stubs
+    // This library's folder, with its trailing backslash (empty: unknown, the system folder
+    // only), and the client library's name, in UTF-16; empty names where the wide calls are
+    // stubs (95, 98, Me), which take the folder in the code page.
+    std::wstring wideFolder;
+    std::wstring wideName;
+    std::string ownFolder;
     std::map<int, HandleRecord> devices;
     unsigned clientIdRefs = 0;
     CriticalSection clientIdLock;

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "foundation/exception.h"
+#include "foundation/proc_address.h"
+#include "foundation/unique.h"
 #include "integration/ports/port_list.h"
 #include "integration/printing/remote_system.h"
 #include "settings/registry_key64.h"
@@ -18,7 +20,9 @@
 #include "support/library.h"
 #include "support/registry.h"
 #include "support/renamed_library.h"
+#include "support/paths.h"
 #include "support/search_settings.h"
+#include "support/simulator.h"
 #include "support/spooler.h"
 #include "windows/ansi_text.h"
 
@@ -266,6 +270,58 @@ TEST_F(CodePageSpoolerTest, DoubleByteNamesAreComparedAndFoldedAsCharacters) {
               call("SwitchAllPrintObjectPortsKmx",
                    tag("OLDPORT", "KMXCP_\x83\x61") + tag("NEWPORT", "FILE:")));
     kmxtest::deleteLocalPort(widePort);
+}
+
+// The library in a folder whose name the code page cannot hold (a user name in the temp folder,
+// where the MSI bridge writes it) finds its client library beside it as from a folder of plain
+// letters: it takes its own folder from the wide name, not from the ANSI one full of '?'.
+class CodePageLibraryFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        texts = kmxtest::codePageTexts();
+        ASSERT_NE(nullptr, texts);
+    }
+
+    // VerifyPrinterConnectedKmx from a copy of the library and the simulated client library in
+    // the folder `name` below the test program's own.
+    int verifyFrom(const std::wstring& name) {
+        const std::wstring folder = kmx::wideFromAnsi(kmxtest::binDir()) + name + L"\\";
+        const std::wstring library = folder + L"cpfoinst.dll";
+        const std::wstring client = folder + L"cpfodvcm.dll";
+        EXPECT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr)) << ::GetLastError();
+        EXPECT_TRUE(::CopyFileW(kmx::wideFromAnsi(kmxtest::libraryPath()).c_str(), library.c_str(),
+                                FALSE));
+        EXPECT_TRUE(::CopyFileW(kmx::wideFromAnsi(kmxtest::clientLibraryPath()).c_str(),
+                                client.c_str(), FALSE));
+        int answer = -1;
+        {
+            kmx::UniqueModule loaded(
+                ::LoadLibraryExW(library.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+            EXPECT_TRUE(loaded) << ::GetLastError();
+            if (loaded) {
+                auto call = [&](const char* name) { return kmx::findProc<int(__cdecl*)()>(loaded.get(), name); };
+                EXPECT_EQ(0, call("Initialize")());
+                answer = kmx::findProc<kmxtest::ParamsFn>(loaded.get(), "VerifyPrinterConnectedKmx")(
+                    "<PORTNAME>NET_192.0.2.10</PORTNAME>");
+                call("Uninitialize")();
+            }
+        }
+        ::DeleteFileW(library.c_str());
+        ::DeleteFileW(client.c_str());
+        ::RemoveDirectoryW(folder.c_str());
+        return answer;
+    }
+
+    const CodePageTexts* texts = nullptr;
+    kmxtest::SimulatedDevices devices{R"({"devices": [
+        {"kind": "printer", "port": "NET_192.0.2.10", "transport": "network",
+         "address": "192.0.2.10", "connected": true}]})"};
+};
+
+TEST_F(CodePageLibraryFolderTest, ADeviceExportAnswersAsFromAPlainFolder) {
+    const int plain = verifyFrom(L"cp-plain");
+    EXPECT_EQ(0, plain);
+    EXPECT_EQ(plain, verifyFrom(std::wstring(L"cp-") + texts->foreign)) << "beside the library in a folder the code page cannot name";
 }
 
 }  // namespace

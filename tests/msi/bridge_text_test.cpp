@@ -4,8 +4,12 @@
 #include "action_text.h"
 #include "buffer_call.h"
 
+#include "api/client_library_exports.h"
+#include "api/export_table.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -103,6 +107,29 @@ TEST(InstallerLog, NumbersAreWrittenInSignedDecimal) {
         {0, L"0"}, {122, L"122"}, {-126, L"-126"}, {2147483647L, L"2147483647"},
         {-2147483647L - 1, L"-2147483648"}};
     for (const auto& [value, text] : cases) EXPECT_EQ(kmxmsi::decimalText(value), text) << value;
+}
+
+// The hint that the bridge carries no client library follows a 126 only from an export that
+// needs that library; the spooler's and the network provider's 126 is about a system library.
+TEST(InstallerLog, OnlyTheClientLibrarysExportsCanMeanNoClientLibraryIsBound) {
+    const std::pair<const char*, bool> cases[] = {
+        {"GetINAInfoKmx", true},        {"VerifyPrinterConnectedKmx", true},
+        {"GetScannerHostInfoKmx", true}, {"SetScannerHostInfoKmx", true},
+        {"RegisterRemoteSubnetsKmx", true}, {"CreateP2PPort", false},
+        {"VerifySharedPrinter", false}, {"AddProgramFirewallException", false},
+        {"SharePrinter", false},        {"Initialize", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(kmxmsi::usesClientLibrary(c.first), c.second) << c.first;
+    // Every name of the list is one of the library's exports.
+    std::vector<std::string> exports;
+#define KMX_TEST_EXPORT(ordinal, name, shape, kind) exports.push_back(#name);
+    KMX_EXPORT_TABLE(KMX_TEST_EXPORT)
+#undef KMX_TEST_EXPORT
+#define KMX_TEST_CLIENT(name) \
+    EXPECT_NE(std::find(exports.begin(), exports.end(), #name), exports.end()) << #name;
+    KMX_CLIENT_LIBRARY_EXPORTS(KMX_TEST_CLIENT)
+#undef KMX_TEST_CLIENT
 }
 
 TEST(InstallerLog, BytesAreWrittenAsHexWithoutLosingHighOrZeroBytes) {

@@ -35,8 +35,15 @@ text_code='{4C7E2A19-6B3D-4F85-A1E0-8D2C5B9F7A36}'  # text_path.wxs
 # Paths of any character reach the rule store's file whole.
 export LC_ALL=C.UTF-8
 
+user_temp=''
+restore_user_temp() {  # TEMP and TMP as they stood before the foreign temp folder's case
+    [ -n "$user_temp" ] || return 0
+    wine reg add 'HKCU\Environment' /v TEMP /d "$user_temp" /f >/dev/null 2>&1 || true
+    wine reg add 'HKCU\Environment' /v TMP /d "$user_temp" /f >/dev/null 2>&1 || true
+}
 cleanup() {
     local code
+    restore_user_temp
     for code in "$v1" "$v2" "$text_code"; do wine msiexec /x "$code" /qn >/dev/null 2>&1 || true; done
     wine reg delete 'HKLM\Software\Kmx Text Path' /f /reg:32 >/dev/null 2>&1 || true
     wine msiexec /x "$(windows "$example")" /qn >/dev/null 2>&1 || true
@@ -133,6 +140,26 @@ query 'HKLM\Software\Kmx Example' /reg:32 | grep -q INAInfo && fail "INAInfo sta
 [ ! -e "$WINEPREFIX/drive_c/Program Files (x86)/Kmx Example/README.txt" ] || fail "README.txt stays"
 [ -z "$(temps)" ] || fail "private folders left after the uninstallation: $(temps)"
 
+# ---- The bridge's private folder below a temp folder the code page cannot name ----
+# A user name outside the installer's code page (1252 here) puts the temp folder, and so the
+# bridge's private folder with the library and the client library, where the ANSI calls see '?':
+# the device query must find the client library there all the same. Wine takes TEMP and TMP
+# from the user's environment key, not from the Unix environment.
+foreign_temp='C:\users\ソフト\Temp'
+user_temp="$(wine reg query 'HKCU\Environment' /v TEMP | tr -d '\r' | sed -n 's/^ *TEMP *REG_[A-Z_]*SZ *//p')"
+[ -n "$user_temp" ] || fail "no TEMP in the user's environment key"
+mkdir -p "$WINEPREFIX/drive_c/users/ソフト/Temp"
+wine reg add 'HKCU\Environment' /v TEMP /d "$foreign_temp" /f >/dev/null
+wine reg add 'HKCU\Environment' /v TMP /d "$foreign_temp" /f >/dev/null
+log="$work/foreign-temp.log"
+msiexec_run 0 "$log" /i "$(windows "$example")" PRINTER='Kmx Msi Laser' PRINTERSHARE=KmxLaser
+expect_line "$log" "Kmx: GetINAInfoKmx -> 0 ERROR_SUCCESS: the operation succeeded (immediate, data <PORTNAME>NET_192.0.2.10</PORTNAME>); output <INASUPPORTED>1</INASUPPORTED><NETDEFAULTS>1</NETDEFAULTS>"
+expect_line "$log" "Kmx: SharePrinter -> 0 ERROR_SUCCESS: the operation succeeded (deferred, data <PRINTOBJECTNAME>Kmx Msi Laser</PRINTOBJECTNAME><SHARENAME>KmxLaser</SHARENAME>)"
+msiexec_run 0 "$work/foreign-temp-remove.log" /x "$(windows "$example")"
+restore_user_temp
+[ -z "$(temps)" ] || fail "private folders left below the foreign temp folder: $(temps)"
+rm -rf "$WINEPREFIX/drive_c/users/ソフト"
+
 # ---- A package that fails after its firewall action: the rollback ----
 : > "$work/firewall.txt"
 log="$work/rollback.log"
@@ -157,7 +184,7 @@ query 'HKLM\Software\Kmx Deferred Data' /reg:32 | grep -q Installed && fail "the
 # ---- The bridge as the build makes it, without a client library: the device query stops ----
 log="$work/no-client.log"
 msiexec_run 67 "$log" /i "$(windows "$unbound")"
-expect_line "$log" "Kmx: GetINAInfoKmx -> 126 ERROR_MOD_NOT_FOUND: the device-communication client library cannot be loaded or initialised (immediate, data <PORTNAME>NET_192.0.2.10</PORTNAME>)"
+expect_line "$log" "Kmx: GetINAInfoKmx -> 126 ERROR_MOD_NOT_FOUND: a library the call needs, the device-communication client library or a system library, cannot be loaded or initialised (immediate, data <PORTNAME>NET_192.0.2.10</PORTNAME>)"
 expect_line "$log" "Kmx: GetINAInfoKmx: no client library nvkmdvcm.dll is bound into this bridge; bind the product's with kmxmsi-bind"
 expect_no "$log" "Kmx: AddProgramFirewallException"
 [ -z "$(temps)" ] || fail "private folders left after the failed query: $(temps)"
@@ -307,6 +334,28 @@ names="$(msiinfo export "$kinds/kinds.msi" Directory; msiinfo export "$kinds/kin
 for name in 'KMXKIN~1|Kmx Kinds Folder' 'ALONGN~1.TEX|a long name.text' 'ALONGF~1.TXT|a long file name.txt'; do
     grep -qF "$name" <<<"$names" || fail "kmx-wixl: no name $name"
 done
+
+# ---- kmx-wixl finds the includes in the -I folders, and stops at a row it cannot read ----
+split="$work/split"
+mkdir -p "$split/inc" "$split/src"
+cp "$src/msi/Kmx.wxi" "$src/msi/KmxFirewall.wxi" "$split/inc/"
+cp "$src/msi/example.wxs" "$src/msi/example-readme.txt" "$bin/kmxmsi.dll" "$split/src/"
+(cd "$split/src" && "$src/msi/kit/kmx-wixl" -I ../inc -D KmxBridge=kmxmsi.dll -o split.msi example.wxs >/dev/null) ||
+    fail "kmx-wixl refused Kmx.wxi under -I ../inc"
+actions="$(msiinfo export "$split/src/split.msi" CustomAction | tr -d '\r')"
+for row in AddProgramFirewallExceptionRollback:3329 RemoveProgramFirewallExceptionRollback:3329 \
+           AddProgramFirewallException:3073 SetScannerHostInfoKmx:11265 GetINAInfoKmx:1; do
+    grep -qP "^${row%%:*}\t${row##*:}\t" <<<"$actions" || fail "kmx-wixl -I: ${row%%:*} is not of Type ${row##*:}"
+done
+# A row whose Id only wixl's variables spell: never taken as a row that asks for nothing.
+sed 's/<CustomAction Id="GetINAInfoKmx"/<CustomAction Id="$(var.InaId)"/' "$src/msi/Kmx.wxi" > "$split/inc/Kmx.wxi"
+rc=0
+(cd "$split/src" && "$src/msi/kit/kmx-wixl" -I ../inc -D KmxBridge=kmxmsi.dll -D InaId=GetINAInfoKmx \
+    -o unread.msi example.wxs >/dev/null 2>"$split/unread.txt") || rc=$?
+[ "$rc" -eq 1 ] || fail "kmx-wixl exited $rc for a row it cannot read, not 1"
+grep -qF 'CustomAction GetINAInfoKmx: no <CustomAction Id="GetINAInfoKmx">' "$split/unread.txt" ||
+    fail "kmx-wixl did not name the row: $(cat "$split/unread.txt")"
+[ ! -e "$split/src/unread.msi" ] || fail "kmx-wixl left a package whose rows it could not mend"
 
 # ---- Paths the installer's code page can or cannot hold ----
 textmsi="$work/kmx-text-path.msi"

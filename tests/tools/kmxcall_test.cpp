@@ -51,6 +51,36 @@ TEST(KmxcallTest, MissingLibraryIsReportedNotCrashed) {
     EXPECT_TRUE(contains(r.output, "cannot load")) << r.output;
 }
 
+// --dll takes a path, never a bare name (which Windows would search for, the program's own folder
+// first); a relative path is taken from the current directory.
+TEST(KmxcallTest, TheLibraryIsLoadedByItsPathOnly) {
+    const std::string library = kmxtest::libraryPath();
+    const std::string name = library.substr(library.rfind('\\') + 1);
+    const std::string bin = kmxtest::binDir();
+    const std::string parent = bin.substr(0, bin.rfind('\\', bin.size() - 2) + 1);
+    const std::string binFolder = bin.substr(parent.size(), bin.size() - parent.size() - 1);
+    const struct {
+        std::string cwd, dll;
+        unsigned exitCode;
+        const char* says;
+    } cases[] = {
+        {bin, name, 2, "is a bare name"},
+        {bin, ".\\" + name, 0, "Initialize -> 0"},
+        {parent, binFolder + "\\" + name, 0, "Initialize -> 0"},
+        {parent, binFolder + "/" + name, 0, "Initialize -> 0"},
+        {parent, ".\\" + name, 3, "cannot load"},  // not in the current directory
+    };
+    char before[MAX_PATH + 1] = {};
+    ::GetCurrentDirectoryA(MAX_PATH, before);
+    for (const auto& c : cases) {
+        ASSERT_TRUE(::SetCurrentDirectoryA(c.cwd.c_str())) << c.cwd;
+        auto r = kmxcall("--dll \"" + c.dll + "\"");
+        EXPECT_EQ(c.exitCode, r.exitCode) << c.cwd << " " << c.dll << "\n" << r.output;
+        EXPECT_TRUE(contains(r.output, c.says)) << c.cwd << " " << c.dll << "\n" << r.output;
+    }
+    ::SetCurrentDirectoryA(before);
+}
+
 // The rows of `kmxcall --list`: "  11  Initialize", by name, each with the ordinals it is listed at.
 std::map<std::string, std::vector<unsigned>> listedExports(const std::string& output) {
     static const std::regex row(R"(^\s*(\d+)\s+(\w+)\r?$)");

@@ -14,6 +14,7 @@
 #include "api/export_shapes.h"
 #include "contract/return_codes.h"
 #include "foundation/exception.h"
+#include "foundation/library_load.h"
 #include "foundation/unique.h"
 
 using kmx::ExportRow;
@@ -207,8 +208,23 @@ int main(int argc, char** argv) {
             return kExitUsage;
         }
     }
-    const std::string dll = options.dll.empty() ? besideThisProgram(KMX_DLL_FILE) : options.dll;
-    kmx::UniqueModule library(::LoadLibraryA(dll.c_str()));
+    std::string dll = options.dll.empty() ? besideThisProgram(KMX_DLL_FILE) : options.dll;
+    // By full path only: a bare name would be searched for (this program's folder, the current
+    // directory, PATH), and what loads might not be the library meant. A relative path is made
+    // full against the current directory here, where it can be seen.
+    if (dll.find_first_of("\\/:") == std::string::npos) {
+        std::fprintf(stderr,
+                     "kmxcall: --dll %s is a bare name, which Windows would search for; give a "
+                     "path (.\\%s for the current directory)\n",
+                     dll.c_str(), dll.c_str());
+        return kExitUsage;
+    }
+    if (!kmx::isFullPath(dll)) {
+        char full[MAX_PATH + 1] = {};
+        const DWORD n = ::GetFullPathNameA(dll.c_str(), MAX_PATH, full, nullptr);
+        if (n > 0 && n < MAX_PATH) dll.assign(full, n);
+    }
+    kmx::UniqueModule library(kmx::loadLibraryAt(dll));
     if (!library) {
         const int error = static_cast<int>(::GetLastError());
         std::fprintf(stderr, "kmxcall: cannot load %s: %d %s\n", dll.c_str(), error,

@@ -2,7 +2,6 @@
 
 #include "foundation/exception.h"
 #include "windows/ansi_text.h"
-#include "windows/spooler.h"
 #include "windows/wide_case.h"
 
 namespace kmx {
@@ -12,7 +11,10 @@ bool samePortName(const std::wstring& a, const std::wstring& b) {
 }
 
 bool portExists(const std::wstring& portName) {
-    const PortList ports = enumPorts();
+    return PortListing().lists(portName);
+}
+
+bool PortListing::lists(const std::wstring& portName) const {
     for (const PORT_INFO_1A& port : ports) {
         if (!port.pName) continue;
         std::wstring listed;

@@ -3,11 +3,25 @@
 
 #include <string>
 
+#include "windows/spooler.h"
+
 namespace kmx {
 
-// True when the local spooler lists a port of this name: the whole name, compared as the spooler
-// compares port names (samePortName). Raises Win32Exception when the spooler cannot list its
-// ports.
+// One listing of the local spooler's ports, for asking about several names: each question is
+// answered from the same list, so a call that checks two ports asks the spooler once. Raises
+// Win32Exception when the spooler cannot list its ports.
+class PortListing {
+public:
+    PortListing() : ports(enumPorts()) {}
+    // True when the listing holds a port of this name: the whole name, compared as the spooler
+    // compares port names (samePortName).
+    bool lists(const std::wstring& portName) const;
+
+private:
+    PortList ports;
+};
+
+// PortListing().lists(portName): a listing of its own for one question.
 bool portExists(const std::wstring& portName);
 
 // The comparison portExists makes: whole names, letter case aside in every script, in wide text

@@ -184,8 +184,10 @@ int switchAllPrintObjectPorts(const char* params) {
         appendRemoteSubnets(subnetEntry(address, mask));
     }
     if (oldPort.empty() || newPort.empty()) return ERROR_INVALID_PARAMETER;
-    if (!portExists(wideOld)) return ERROR_UNKNOWN_PORT;
-    if (!portExists(wideNew)) {
+    // Both ports from one listing: the spooler's port list is the call's dearest question.
+    const PortListing listed;
+    if (!listed.lists(wideOld)) return ERROR_UNKNOWN_PORT;
+    if (!listed.lists(wideNew)) {
         const int made = addMonitorPort(newPort);
         if (made != ERROR_SUCCESS) return made;
     }
