@@ -69,6 +69,18 @@ Var text
   FileWrite $result `code ${number}: ${var}$\r$\n`
 !macroend
 
+; CALL leaves ANSWERS entries on the stack and takes nothing else: pushed under it, the sentinel
+; is what the Pop after them gives.
+!macro ExpectStackKept step call answers
+  Push kmx-sentinel
+  ${call}
+  ${For} $R0 1 ${answers}
+    Pop $text
+  ${Next}
+  Pop $text
+  !insertmacro Expect ${step} kmx-sentinel $text
+!macroend
+
 !macro ExpectRegisters step
   StrCpy $text "$0 $1 $2 $3 $4 $5 $6 $7 $8 $9 $R0 $R1 $R2 $R3 $R4 $R5 $R6 $R7 $R8 $R9"
   !insertmacro Expect ${step} "m0 m1 m2 m3 m4 m5 m6 m7 m8 m9 mR0 mR1 mR2 mR3 mR4 mR5 mR6 mR7 mR8 mR9" $text
@@ -84,15 +96,29 @@ Section
     !insertmacro Expect 1 "mpr double loaded" "mpr double not loaded"
   ${EndIf}
 
-  ; The library cannot be written where the plugin puts it (a folder of its name is there): a
-  ; negative code, the error flag, no output, nothing loaded. Once it can, the next call loads it.
+  ; The library cannot be written where the plugin puts it (a folder of its name is there; the
+  ; plugin makes its file only as a new one, 80): a negative code, the error flag, no output,
+  ; nothing loaded. Once it can, the next call loads it.
   CreateDirectory "$PLUGINSDIR\${LIBRARY}"
   ClearErrors
   !insertmacro GetINAInfoKmx "NET_192.0.2.10" $code $out
   !insertmacro ErrorFlag $text
-  !insertmacro Expect 10 "-5 1 " "$code $text $out"
-  !insertmacro CodeText -5 $out
+  !insertmacro Expect 10 "-80 1 " "$code $text $out"
+  !insertmacro CodeText -80 $out
   RMDir "$PLUGINSDIR\${LIBRARY}"
+  ; A file planted under the library's name is not the plugin's: neither taken over nor removed.
+  FileOpen $0 "$PLUGINSDIR\${LIBRARY}" w
+  FileWrite $0 planted
+  FileClose $0
+  ClearErrors
+  !insertmacro GetINAInfoKmx "NET_192.0.2.10" $code $out
+  !insertmacro ErrorFlag $text
+  !insertmacro Expect 11 "-80 1 " "$code $text $out"
+  FileOpen $0 "$PLUGINSDIR\${LIBRARY}" r
+  FileRead $0 $out
+  FileClose $0
+  !insertmacro Expect 12 planted $out
+  Delete "$PLUGINSDIR\${LIBRARY}"
 
   ; The registers survive the first call (which loads the library) and a call with output, a
   ; value passed in a register; the error flag the author set stays set.
@@ -250,21 +276,40 @@ Section
   !insertmacro ErrorFlag $text
   !insertmacro Expect 135 "${KMX_ERROR_CLIENT_LIBRARY_MISSING} 0" "$code $text"
   Rename "$PLUGINSDIR\moved.dll" "$PLUGINSDIR\${CLIENT_NAME}"
-  ; A parameter text that fills a whole NSIS string may have been cut: refused, nothing done.
-  StrCpy $text "<RemoteSubnets>"
-  IntOp $R1 ${NSIS_MAX_STRLEN} - 12
+  ; A parameter text that fills a whole NSIS string (NSIS_MAX_STRLEN - 1 characters) may have
+  ; been cut: refused, nothing done, even though this one is whole and valid (a subnet, then a
+  ; tag the library ignores). One character less is taken.
+  ; "<RemoteSubnets>10.99.0.0;</RemoteSubnets><KmxFiller>" and "</KmxFiller>": 64 characters.
+  IntOp $R1 ${NSIS_MAX_STRLEN} - 65
+  StrCpy $R2 ""
   ${Do}
-    StrCpy $text "$text10.99.0.0;"
-    StrLen $R0 $text
-  ${LoopUntil} $R0 > $R1
-  StrCpy $text "$text10.99.0.0;</RemoteSubnets>"   ; cut by NSIS to NSIS_MAX_STRLEN - 1
+    StrCpy $R2 "$R20123456789"
+    StrLen $R0 $R2
+  ${LoopUntil} $R0 >= $R1
+  StrCpy $R2 $R2 $R1
+  StrCpy $text "<RemoteSubnets>10.99.0.0;</RemoteSubnets><KmxFiller>$R2</KmxFiller>"
+  StrLen $R0 $text
+  IntOp $R0 $R0 + 1
+  !insertmacro Expect 136 ${NSIS_MAX_STRLEN} $R0
   Kmx::RegisterRemoteSubnetsKmx $text
   Pop $code
-  !insertmacro Expect 136 ${KMX_ERROR_INVALID_PARAMETER} $code
+  !insertmacro Expect 137 ${KMX_ERROR_INVALID_PARAMETER} $code
+  StrCpy $R2 $R2 -1
+  Kmx::RegisterRemoteSubnetsKmx "<RemoteSubnets>10.98.0.0;</RemoteSubnets><KmxFiller>$R2</KmxFiller>"
+  Pop $code
+  !insertmacro Expect 138 0 $code
   ; A plugin function with nothing on the stack gets no parameters: the library's answer to none.
   Kmx::SharePrinter
   Pop $code
-  !insertmacro Expect 137 ${KMX_ERROR_INVALID_PARAMETER} $code
+  !insertmacro Expect 139 ${KMX_ERROR_INVALID_PARAMETER} $code
+
+  ; What each kind of function takes off the stack and leaves on it: with a sentinel under the
+  ; call and the documented answers popped, the sentinel is next.
+  !insertmacro ExpectStackKept 150 `Kmx::CreateP2PExceptions` 1
+  !insertmacro ExpectStackKept 151 `Kmx::GetScannerHostInfoKmx` 2
+  !insertmacro ExpectStackKept 152 `Kmx::VerifyPrinterConnectedKmx "<PORTNAME>USB001</PORTNAME>"` 1
+  !insertmacro ExpectStackKept 153 `Kmx::GetINAInfoKmx "<PORTNAME>NET_192.0.2.10</PORTNAME>"` 2
+  !insertmacro ExpectStackKept 154 `Kmx::CodeText 87` 1
 
   ; Codes as text: named ones with their number and name, others with Windows' text in the
   ; installer's own width; the registers and the error flag as they were. A text that is not a

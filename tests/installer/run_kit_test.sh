@@ -117,7 +117,8 @@ expect_line() {  # FILE TEXT: a line of FILE is TEXT
 expect_value() {  # KEY VALUE TEXT [reg options]: the value's line ends in TEXT
     local key="$1" value="$2" text="$3"
     shift 3
-    query "$key" /v "$value" "$@" | grep -qF -- "$text" || fail "$key $value is not $text"
+    query "$key" /v "$value" "$@" | grep -qF -- "$text" ||
+        fail "$key $value is not $text: $(query "$key" /v "$value" "$@" | grep -F "$value")"
 }
 expect_log() {  # LOG LINE...: the log holds each LINE
     local log="$1" line
@@ -197,10 +198,11 @@ for flavour in unicode ansi; do
     settings="$family\\Kmx\\Local\\nvkm\\Settings"
     expect_value "$settings" ProgramFirewallExceptionsEnabled 0x1 /reg:64
     expect_value "$settings" PeerToPeerFirewallExceptionsEnabled 0x0 /reg:64
-    # The subnets, the registered ones and the one stored on the way of the port switch; the cut
-    # list stored nothing.
+    # The subnets: the registered ones, the one stored on the way of the port switch and the one
+    # of the text a character short of a whole NSIS string; the text that filled one stored
+    # nothing.
     expect_value "$family\\Kmx\\Shared\\Vlp3\\Settings\\Ruz" Search1 \
-        '10.20.0.0|1:255.255.0.0;192.0.2.0|1:255.255.255.0;</RemoteSubnets>' /reg:64
+        '10.20.0.0|1:255.255.0.0;192.0.2.0|1:255.255.255.0;10.98.0.0|1:255.255.255.0;</RemoteSubnets>' /reg:64
     ! query "$family\\Kmx\\Shared\\Vlp3\\Settings\\Ruz" /v Search1 /reg:64 | grep -qF 10.99.0.0 ||
         fail "a cut subnet list was stored ($flavour)"
     # The printer: shared, then moved to the monitor's port.
@@ -325,6 +327,30 @@ expect_log "$work/my-setup.log" \
     'GetINAInfoKmx: 0 <INASUPPORTED>1</INASUPPORTED><NETDEFAULTS>1</NETDEFAULTS>' \
     'VerifyPrinterConnectedKmx: 0'
 
+# ---- The kit's plugin carrying a library that fails to start ----
+# Each call answers KMX_LIBRARY_INIT_FAILED with the error flag, whatever Initialize answered,
+# and takes the library away again.
+for flavour in unicode ansi; do
+    mkdir -p "$work/initfail/x86-$flavour"
+    wine_output "$work/swap.out" "$bin/kmxswaplibrary.exe" "$(windows "$kit/Plugins/x86-$flavour/Kmx.dll")" \
+        "$(windows "$bin/kmxinitfail.dll")" "$(windows "$work/initfail/x86-$flavour/Kmx.dll")" ||
+        fail "cannot make the $flavour plugin that carries a failing library: $(cat "$work/swap.out")"
+done
+initFailed="$(sed -n 's/^!define KMX_LIBRARY_INIT_FAILED *\(-[0-9]*\).*/\1/p' "$kit/Include/KmxCodes.nsh")"
+[ "$initFailed" = -1114 ] || fail "the include names KMX_LIBRARY_INIT_FAILED $initFailed, not -1114"
+for flavour in unicode ansi; do
+    options=()
+    [ "$flavour" = ansi ] && options=(-DANSI)
+    makensis -V2 "${options[@]}" -DPLUGINS="$work/initfail" -DLIBRARY="$libraryName" \
+        -DOUT="$work/kmx-initfail-$flavour.exe" -DRESULT="$(windows "$work/initfail-$flavour.txt")" \
+        "$here/init_failure.nsi" >/dev/null || fail "the $flavour installer of a failing library does not build"
+    wine_output "$work/installer.out" "$work/kmx-initfail-$flavour.exe" || fail "the $flavour installer of a failing library failed"
+    tr -d '\r' <"$work/initfail-$flavour.txt" >"$work/initfail-answers.txt" 2>/dev/null || true
+    cat "$work/initfail-answers.txt"
+    expect_log "$work/initfail-answers.txt" 'call 1: -1114 1 gone' 'call 2: -1114 1 gone'
+    expect_nothing_left "the $flavour installer of a failing library"
+done
+
 # ---- One installer and uninstaller, Unicode and ANSI, under four code pages ----
 # Wine takes a process's code page from its locale; locales of our own keep the command line's
 # text whole on its way into the installer.
@@ -443,7 +469,8 @@ sed -n 's/^!define \(KMX_[A-Z0-9_]*\) *-\{0,1\}[0-9][0-9]*.*/\1/p' "$kit/Include
 cut -d' ' -f2 "$work/codes.txt" | sort | diff - "$work/code-names.txt" >"$work/code-names.diff" ||
     fail "the include names other codes than the table: $(grep '^[<>]' "$work/code-names.diff" | tr '\n' ' ')"
 # The author's documents speak of the kit alone: no tool or source file of the repository.
-grep -rlE 'kmxcall|scripts/|src/|tests/' "$kit/README.md" "$kit/Docs/Kmx" "$kit/Include" "$kit/Examples" &&
+grep -rlE 'kmxcall|call driver|scripts/|src/|tests/' "$kit/README.md" "$kit/Docs" "$kit/Include" "$kit/Examples" \
+    "$kit/WiX/README.md" "$kit/WiX/exports.md" &&
     fail "the kit's documents name the repository's tools or sources"
 # The kit's texts name the library's files as this build names them.
 grep -rl '@KMX_' "$kit" --include='*.md' --include='*.nsh' --include='*.nsi' &&
