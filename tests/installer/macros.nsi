@@ -5,7 +5,8 @@
 ; installer, and with -DANSI as an ANSI one: both must answer alike. Each step writes
 ; "step N: value" to ${RESULT}; the exit status is 0 when every answer was right, otherwise the
 ; number of the first wrong step. What only the registry, the spooler or a double's record can
-; show, the script checks afterwards. LIBRARY is the library's file name in $PLUGINSDIR.
+; show, the script checks afterwards. LIBRARY is the library's file name in $PLUGINSDIR;
+; LONG_SCENARIO a simulator scenario of scanners with long answers.
 !ifdef ANSI
   Unicode false
 !endif
@@ -139,7 +140,7 @@ Section
   !insertmacro Expect 24 0 $0
   !insertmacro Expect 25 "<INASUPPORTED>1</INASUPPORTED><NETDEFAULTS>1</NETDEFAULTS>" $1
 
-  ; Device queries; each text answer is longer than the first buffer, so it takes the second call.
+  ; Device queries; each answer fits the plugin's first buffer (4,096 bytes): one call.
   !insertmacro GetINAInfoKmx "USB001" $code $out
   !insertmacro Expect 30 0 $code
   ; A device without INA answers 0 and no text.
@@ -154,13 +155,24 @@ Section
   !insertmacro Expect 36 "<NETMODE>2</NETMODE><INAREADY>1</INAREADY><ACTIVELINK>0</ACTIVELINK>" $out
   !insertmacro GetWirelessMedallionStateKmx "" $code $out
   !insertmacro Expect 37 87 $code
-  ; Ten bytes fit the first buffer: one call.
   !insertmacro GetSupportedUnicodeKmx "NET_192.0.2.10" $code $out
   !insertmacro Expect 38 0 $code
   !insertmacro Expect 39 "00010002000300040005" $out
   !insertmacro GetSupportedUnicodeKmx "" $code $out
   !insertmacro Expect 40 87 $code
   !insertmacro Expect 41 "" $out
+  ; Scanners of LONG_SCENARIO with 511, 512 and 4,100 support bytes: 1,022 hex characters fit an
+  ; NSIS string, 1,024 do not (122 and no text); 4,100 bytes are more than the first buffer, so
+  ; the plugin asks again with the size the library answered, and the text is still too long.
+  System::Call "kernel32::SetEnvironmentVariableA(m 'KMX_SIM_SCENARIO', m '${LONG_SCENARIO}')"
+  !insertmacro GetSupportedUnicodeKmx "NET_192.0.2.71" $code $out
+  StrLen $text $out
+  !insertmacro Expect 44 "0 1022" "$code $text"
+  !insertmacro GetSupportedUnicodeKmx "NET_192.0.2.72" $code $out
+  !insertmacro Expect 45 "122 " "$code $out"
+  !insertmacro GetSupportedUnicodeKmx "NET_192.0.2.73" $code $out
+  !insertmacro Expect 46 "122 " "$code $out"
+  System::Call "kernel32::SetEnvironmentVariableA(m 'KMX_SIM_SCENARIO', p 0)"
   !insertmacro VerifyPrinterConnectedKmx "USB001" $code
   !insertmacro Expect 42 0 $code
   !insertmacro VerifyPrinterConnectedKmx "" $code

@@ -175,6 +175,14 @@ run_uninstaller() {
 }
 
 # ---- The include's test installer, in both widths ----
+# Scanners whose support answers are 511, 512 and 4,100 bytes (the hex text of 512 is longer than
+# an NSIS string; 4,100 is more than the plugin's first buffer).
+scanner_row() {  # ADDRESS BYTES
+    printf '{"kind": "scanner", "port": "NET_%s", "transport": "network", "address": "%s", "unicode": "%s"}' \
+        "$1" "$1" "$(head -c "$2" /dev/zero | tr '\0' 'A' | od -An -tx1 -v | tr -d ' \n')"
+}
+printf '{"devices": [%s, %s, %s]}\n' "$(scanner_row 192.0.2.71 511)" "$(scanner_row 192.0.2.72 512)" \
+    "$(scanner_row 192.0.2.73 4100)" >"$work/long-scenario.json"
 for flavour in unicode ansi; do
     fresh_world
     exe=kmx-macros.exe
@@ -182,6 +190,7 @@ for flavour in unicode ansi; do
     if [ "$flavour" = ansi ]; then exe=kmx-macros-ansi.exe; options=(-DANSI); fi
     makensis -V2 "${options[@]}" -DKIT="$kit/Include" -DCLIENT="$kitClient" -DLIBRARY="$libraryName" \
         -DCLIENT_NAME="$clientName" -DMPR='C:\windows\system32\mpr.dll' -DOUT="$work/$exe" \
+        -DLONG_SCENARIO="$(windows "$work/long-scenario.json")" \
         -DRESULT="$(windows "$work/macros-$flavour.txt")" "$here/macros.nsi"
     start=$(date +%s%N)
     run=0
@@ -368,6 +377,7 @@ for flavour in unicode ansi; do
     [ "$flavour" = ansi ] && options=(-DANSI)
     makensis -V2 "${options[@]}" -DKIT="$kit/Include" -DOUT="$work/kmx-codepage-$flavour.exe" \
         -DRESULT="$(windows "$work/codepage.txt")" -DUNRESULT="$(windows "$work/codepage-un.txt")" \
+        -DTEXTRESULT="$(windows "$work/codepage-text.txt")" \
         "$here/code_pages.nsi" || fail "the $flavour code-page installer does not build"
 done
 # page locale folder printer (the folder below C:\ and the printer hold text of the code page;
@@ -381,7 +391,7 @@ codePageRuns=(
     "932 ja_JP KmxTest-プリン プソンA"
 )
 codepage_run() {  # FLAVOUR PAGE LOCALE FOLDER PRINTER: the install's answers in codepage.txt
-    rm -f "$work/codepage.txt"
+    rm -f "$work/codepage.txt" "$work/codepage-text.txt"
     LOCPATH="$locales" LC_ALL="$3.UTF-8" wine_output "$work/installer.out" \
         "$work/kmx-codepage-$1.exe" /S "/PRINTER=$5" "/D=C:\\$4" || true
     tr -d '\r' <"$work/codepage.txt" >"$work/codepage-answers.txt" 2>/dev/null || true
@@ -400,7 +410,10 @@ for row in "${codePageRuns[@]}"; do
         for other in "${codePagePrinters[@]}"; do
             [ "$other" = "$name" ] || [ "$(printer_share "$other")" = - ] || fail "the $what shared $other"
         done
-        grep '^text: ' "$work/codepage-answers.txt" >>"$work/codepage-texts-$page.txt"
+        encoding=UTF-16LE
+        [ "$flavour" = ansi ] && encoding="CP$page"
+        { iconv -f "$encoding" -t UTF-8 "$work/codepage-text.txt" && echo; } >>"$work/codepage-texts-$page.txt" ||
+            fail "the $what wrote no code text"
         LOCPATH="$locales" LC_ALL="$locale.UTF-8" run_uninstaller \
             "$WINEPREFIX/drive_c/$folder/uninstall.exe" "$work/codepage-un.txt" remove:
         tr -d '\r' <"$work/codepage-un.txt" >"$work/codepage-removal.txt"
@@ -410,8 +423,8 @@ for row in "${codePageRuns[@]}"; do
         LC_ALL=C.UTF-8 add_printer "$name" 'FILE:' 'Kmx Kit Driver'   # not shared again
         expect_nothing_left "the $what"
     done
-    # CodeText in both widths: the same line.
-    [ "$(sort -u "$work/codepage-texts-$page.txt" | wc -l)" = 1 ] ||
+    # A system code's text in both widths: the same line.
+    [ "$(sort -u "$work/codepage-texts-$page.txt" | wc -l)" = 1 ] && grep -q '^2: .' "$work/codepage-texts-$page.txt" ||
         fail "KmxCodeText differs between the widths under $page: $(cat "$work/codepage-texts-$page.txt")"
 done
 # A Unicode installer's text that code page 1252 cannot hold: 1113 and nothing done. Acme Łaser
