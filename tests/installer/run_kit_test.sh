@@ -50,7 +50,7 @@ cleanup() {
     wine reg delete "$monitor" /f >/dev/null 2>&1 || true
     wine reg delete "$ports" /v '\\kitpc\KitLaser' /f >/dev/null 2>&1 || true
     wine reg delete "$family" /f /reg:64 >/dev/null 2>&1 || true
-    for name in "${macroInstallers[@]}"; do
+    for name in "${macroInstallers[@]}" kmx-example-installer.exe; do
         wine reg delete "$appDefaults\\$name" /f >/dev/null 2>&1 || true
     done
     if [ -f "$systemMpr.kmx-saved" ]; then mv -f "$systemMpr.kmx-saved" "$systemMpr"; fi
@@ -145,9 +145,10 @@ printer_share() {
 # Nothing of the plugin's is left in the temp folder (no library, no $PLUGINSDIR) and none of it
 # waits for a restart to be deleted; WHAT names the run. (An uninstaller's own copy in the temp
 # folder, ~nsu*.tmp, is NSIS's: it deletes that at the next restart.)
+plugin_leftover() { find "$(temp_dir)" \( -iname "$libraryName" -o -path '*/ns*.tmp' \) 2>/dev/null | head -1; }
 expect_nothing_left() {
     local leftover pending
-    leftover="$(find "$(temp_dir)" \( -iname "$libraryName" -o -path '*/ns*.tmp' \) 2>/dev/null | head -1)"
+    leftover="$(plugin_leftover)"
     [ -z "$leftover" ] || fail "$1 left $leftover"
     pending="$(query 'HKLM\System\CurrentControlSet\Control\Session Manager' /v PendingFileRenameOperations |
         grep -iE "$libraryName|\\\\ns[a-z0-9]*\.tmp" || true)"
@@ -280,6 +281,41 @@ expect_line "$work/firewall.txt" "INetFwAuthorizedApplications::Remove(\"$progra
 registry_snapshot "$work/registry-after.txt"
 diff "$work/registry-before.txt" "$work/registry-after.txt" >"$work/registry-diff.txt" ||
     fail "the example's install and uninstall changed the registry: $(head -20 "$work/registry-diff.txt")"
+
+# ---- The example as the readme's Wine runs have it: Wine's own firewall, then Windows XP ----
+# With Wine's own firewall classes the firewall step answers 31 and is the one failed step; as
+# Windows XP (the readme's winxp64, set here for the installer alone) it answers 0. The double's
+# classes come back afterwards.
+restore_firewall_classes
+for row in "win10 1 31 KMX_ERROR_GEN_FAILURE" "winxp64 0 0 KMX_OK"; do
+    read -r windowsVersion failedSteps code name <<<"$row"
+    wine reg add "$appDefaults\kmx-example-installer.exe" /v Version /d "$windowsVersion" /f >/dev/null
+    run=0
+    wine_output "$work/installer.out" "$examples/kmx-example-installer.exe" /S || run=$?
+    wine reg delete "$appDefaults\kmx-example-installer.exe" /f >/dev/null 2>&1 || true
+    tr -d '\r' <"$examples/kmx-example-installer.log" >"$work/example-wine.log" 2>/dev/null || true
+    [ "$run" = "$failedSteps" ] || fail "the example with Wine's own firewall as $windowsVersion reports $run failed steps"
+    grep -qF "AddProgramFirewallException $program: $code $name:" "$work/example-wine.log" ||
+        fail "the example with Wine's own firewall as $windowsVersion: $(grep AddProgramFirewallException "$work/example-wine.log")"
+    run_uninstaller "$uninstaller" "$uninstallLog" 'step(s) failed'
+    [ ! -e "$(dirname "$uninstaller")" ] || fail "the example's uninstaller left its folder ($windowsVersion)"
+    expect_nothing_left "the example with Wine's own firewall as $windowsVersion"
+done
+use_firewall_double "$bin"
+
+# ---- The plugin's end on the other ways an installer ends: Quit in .onInit, Abort in un.onInit ----
+for way in onInit unOnInit; do
+    rm -f "$work/unload.txt"
+    makensis -V2 -DKIT="$kit/Include" -DWAY="$way" -DOUT="$work/kmx-unload-$way.exe" \
+        -DRESULT="$(windows "$work/unload.txt")" -DUNINSTALLER="$(windows "$work/kmx-unload-uninstall.exe")" \
+        "$here/unload_paths.nsi" >/dev/null || fail "the installer that ends by $way does not build"
+    wine_output "$work/installer.out" "$work/kmx-unload-$way.exe" /S || true
+    [ "$way" = unOnInit ] && run_uninstaller "$work/kmx-unload-uninstall.exe" "$work/unload.txt" called:
+    grep -q '^called: 126' "$work/unload.txt" 2>/dev/null || fail "the installer that ends by $way made no call"
+    # The uninstaller's copy may still be ending when its line is written.
+    for i in $(seq 1 20); do [ -z "$(plugin_leftover)" ] && break; sleep 0.25; done
+    expect_nothing_left "an installer that ends by $way"
+done
 
 # ---- The example stopped by an Abort after its firewall step ----
 (cd "$kit" && makensis -V2 -DOUTFILE=kmx-example-abort.exe -DABORT_AFTER_FIREWALL=1 \
