@@ -27,12 +27,15 @@ function(_kmx_cut_spans var begin end)
 endfunction()
 
 # kmx_author_copy(IN OUT): IN without its parts marked "<!-- repository only -->" ...
-# "<!-- /repository only -->" and without its call-driver runs (the ```sh blocks), written to OUT
-# and read again whenever IN changes.
+# "<!-- /repository only -->" and without its call-driver runs (the ```sh blocks), the library's
+# and the client library's default file names as this build names them, written to OUT and read
+# again whenever IN changes.
 function(kmx_author_copy in out)
   file(READ ${in} text)
   _kmx_cut_spans(text "<!-- repository only -->\n" "<!-- /repository only -->\n")
   _kmx_cut_spans(text "\n```sh\n" "\n```\n")
+  string(REPLACE "nvkminst.dll" "${KMX_DLL_NAME}.dll" text "${text}")
+  string(REPLACE "nvkmdvcm.dll" "${KMX_CLIENT_LIBRARY}" text "${text}")
   file(WRITE ${out} "${text}")
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${in})
 endfunction()

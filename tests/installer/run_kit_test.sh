@@ -57,6 +57,8 @@ cleanup() {
 }
 trap cleanup EXIT
 cleanup
+# The user's temp folder as Windows names it, as the prefix was made (the user's TEMP and TMP).
+windows_temp() { echo "C:\\users\\$(basename "$(dirname "$(temp_dir)")")\\Temp"; }
 # $PLUGINSDIR folders an earlier, failed run could not remove (checked again at the end).
 temp_dir() { find "$WINEPREFIX/drive_c/users" -mindepth 2 -maxdepth 2 -name Temp | grep -v /Public/ | head -1; }
 rm -rf "$(temp_dir)"/ns*.tmp "$(temp_dir)"/~nsu*.tmp
@@ -473,6 +475,27 @@ read_printers
 [ "$(printer_share AcmeLaser)" = - ] && [ "$(printer_share AcmeŁaser)" = - ] ||
     fail "text outside the code page shared a printer"
 rm -rf "$WINEPREFIX/drive_c/KmxTest-é-ü-ł"
+
+# ---- A Unicode installer whose $PLUGINSDIR lies in a folder outside the code page ----
+# The temp folder (the user's TEMP, from which NSIS makes $PLUGINSDIR) is C:\KmxTemp-ł under code
+# page 1252 for this one run: the library must find its own folder, and the client library
+# beside it, as in an ASCII one.
+makensis -V2 -DKIT="$kit/Include" -DCLIENT="$kitClient" -DOUT="$work/kmx-pluginsdir.exe" \
+    -DRESULT="$(windows "$work/pluginsdir.txt")" "$here/plugins_dir.nsi" >/dev/null ||
+    fail "the installer of a temp folder outside the code page does not build"
+for tempFolder in 'C:\KmxTemp-a' 'C:\KmxTemp-ł'; do
+    rm -f "$work/pluginsdir.txt"
+    mkdir -p "$WINEPREFIX/drive_c/${tempFolder#C:\\}"
+    for name in TEMP TMP; do LC_ALL=C.UTF-8 wine reg add 'HKCU\Environment' /v "$name" /d "$tempFolder" /f >/dev/null; done
+    LOCPATH="$locales" LC_ALL=en_US.UTF-8 wine_output "$work/installer.out" "$work/kmx-pluginsdir.exe" || true
+    for name in TEMP TMP; do wine reg add 'HKCU\Environment' /v "$name" /d "$(windows_temp)" /f >/dev/null; done
+    tr -d '\r' <"$work/pluginsdir.txt" >"$work/pluginsdir-answer.txt" 2>/dev/null || true
+    grep -qxF 'ina: 0 <INASUPPORTED>1</INASUPPORTED><NETDEFAULTS>1</NETDEFAULTS>' "$work/pluginsdir-answer.txt" ||
+        fail "with the temp folder $tempFolder the device answered otherwise than from an ASCII folder: $(cat "$work/pluginsdir-answer.txt")"
+    [ -z "$(find "$WINEPREFIX/drive_c/${tempFolder#C:\\}" -mindepth 1 | head -1)" ] ||
+        fail "the installer left files in $tempFolder"
+    rm -rf "$WINEPREFIX/drive_c/${tempFolder#C:\\}"
+done
 
 # ---- The kit's contents, links and version ----
 for f in Plugins/x86-unicode/Kmx.dll Plugins/x86-ansi/Kmx.dll Include/Kmx.nsh Include/KmxCodes.nsh Examples/Kmx/example.nsi \
