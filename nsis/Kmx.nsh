@@ -25,10 +25,13 @@
 ;
 ; The plugin loads the library on the first call and ends it when the installer (or uninstaller)
 ; ends, whichever way it ends: there is nothing to start or end. When the library cannot be used
-; the code is negative and the error flag is set (minus the Windows error: ${KMX_LIBRARY_NOT_FOUND}
-; -126, ${KMX_LIBRARY_EXPORT_MISSING} -127, ${KMX_LIBRARY_BAD_IMAGE} -193,
-; ${KMX_LIBRARY_INIT_FAILED} -1114, ...). A function's own answer is never negative and leaves the
-; error flag as it was: use ClearErrors before a call whose ${Errors} you test.
+; the code is negative and the error flag is set (minus the Windows error: ${KMX_LIBRARY_FILE_EXISTS}
+; -80, ${KMX_LIBRARY_NOT_FOUND} -126, ${KMX_LIBRARY_EXPORT_MISSING} -127, ${KMX_LIBRARY_BAD_IMAGE}
+; -193, ${KMX_LIBRARY_INIT_FAILED} -1114 whatever the library's start answered, ...). A function's
+; own answer is never negative and leaves the error flag as it was: use ClearErrors before a call
+; whose ${Errors} you test. The client library is loaded for each device call, not when the
+; library starts: when it cannot be loaded or lacks a function, that call's own answer is 126 or
+; 127, the error flag untouched.
 ;
 ; A Unicode installer's text is converted to the installer's ANSI code page exactly: a character
 ; the code page cannot hold answers 1113 (${KMX_ERROR_TEXT_NOT_IN_CODE_PAGE}) and nothing is done.

@@ -3,7 +3,6 @@
 #include "script_text.h"
 
 #include "contract/return_codes.h"
-#include "foundation/exception.h"
 
 #include <climits>
 
@@ -15,23 +14,24 @@ ScriptString asciiText(const std::string& text) {
     return ScriptString(text.begin(), text.end());
 }
 
-// The system's English text for a Windows error, on one line, in the script's width.
+// The system's text for a Windows error, on one line, in the script's width: English where the
+// system has it, as the table's texts are; otherwise in the language the system picks for
+// language 0 (a Windows without English messages). Both widths read the same room.
 ScriptString systemText(DWORD code) {
-#ifdef UNICODE
     constexpr DWORD flags = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
-    constexpr DWORD englishUs = 1033;
-    wchar_t buffer[512];
-    const DWORD written =
-        ::FormatMessageW(flags, nullptr, code, englishUs, buffer, sizeof buffer / sizeof *buffer, nullptr);
+    constexpr DWORD languages[] = {MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), 0};
+    TCHAR buffer[512];
+    DWORD written = 0;
+    for (const DWORD language : languages) {
+        written = ::FormatMessage(flags, nullptr, code, language, buffer,
+                                  sizeof buffer / sizeof *buffer, nullptr);
+        if (written != 0) break;
+    }
     if (written == 0) return asciiText("Error getting message:" + std::to_string(::GetLastError()));
-    ScriptString text(buffer, written);
     ScriptString line;
-    for (wchar_t c : text)
-        if (c != L'\r' && c != L'\n') line += c;
+    for (DWORD i = 0; i < written; ++i)
+        if (buffer[i] != TEXT('\r') && buffer[i] != TEXT('\n')) line += buffer[i];
     return line;
-#else
-    return kmx::systemErrorText(static_cast<int>(code));
-#endif
 }
 
 }  // namespace

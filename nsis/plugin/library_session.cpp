@@ -25,19 +25,27 @@ Path pluginFolder() {
     return slash == Path::npos ? Path() : path.substr(0, slash + 1);
 }
 
-// Writes the library the plugin carries to `path`; 0 or the Windows error.
+// Writes the library the plugin carries to `path` as a new file; 0 or the Windows error. A file
+// already there under the library's name is not the plugin's: it is neither taken over nor
+// removed (80, ERROR_FILE_EXISTS). A file made here but not filled whole is deleted again.
 DWORD writeLibrary(const Path& path) {
     const HRSRC found = ::FindResource(pluginModule(), TEXT("KMXLIBRARY"), RT_RCDATA);
     const HGLOBAL loaded = found ? ::LoadResource(pluginModule(), found) : nullptr;
     const void* bytes = loaded ? ::LockResource(loaded) : nullptr;
     const DWORD size = found ? ::SizeofResource(pluginModule(), found) : 0;
     if (!bytes || size == 0) return ERROR_RESOURCE_DATA_NOT_FOUND;
-    kmx::UniqueFile file(::CreateFile(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    kmx::UniqueFile file(::CreateFile(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return ::GetLastError();
     DWORD written = 0;
-    if (!::WriteFile(file.get(), bytes, size, &written, nullptr)) return ::GetLastError();
-    return written == size ? 0 : ERROR_WRITE_FAULT;
+    DWORD error = 0;
+    if (!::WriteFile(file.get(), bytes, size, &written, nullptr))
+        error = ::GetLastError();
+    else if (written != size)
+        error = ERROR_WRITE_FAULT;
+    file.reset();
+    if (error != 0) ::DeleteFile(path.c_str());
+    return error;
 }
 
 UINT_PTR __cdecl onPluginMessage(PluginMessage message) {
@@ -71,10 +79,7 @@ DWORD LibrarySession::open(ExtraParameters* extra) {
     const Path folder = pluginFolder();
     if (folder.empty()) return ERROR_MOD_NOT_FOUND;
     path_ = folder + TEXT(KMXNSIS_LIBRARY_FILE);
-    if (const DWORD written = writeLibrary(path_)) {
-        ::DeleteFile(path_.c_str());
-        return written;
-    }
+    if (const DWORD error = writeLibrary(path_)) return error;
     // By full path; the library's own imports are looked up beside it, not along the
     // installer's search path.
     library_.reset(::LoadLibraryEx(path_.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
@@ -89,11 +94,12 @@ DWORD LibrarySession::open(ExtraParameters* extra) {
         ::DeleteFile(path_.c_str());
         return ERROR_PROC_NOT_FOUND;
     }
-    const int initialized = initialize();
-    if (initialized != 0) {
+    // Whatever Initialize answers, the script hears that the library failed to start: its
+    // own codes are the exports' vocabulary, not the plugin's.
+    if (initialize() != 0) {
         library_.reset();
         ::DeleteFile(path_.c_str());
-        return static_cast<DWORD>(initialized);
+        return ERROR_DLL_INIT_FAILED;
     }
     return 0;
 }

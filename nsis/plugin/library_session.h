@@ -16,9 +16,10 @@ namespace kmxnsis {
 
 class LibrarySession {
 public:
-    // 0 with the library loaded and initialised, or the Windows error that kept it from being so
-    // (writing, loading, or Initialize's answer); then nothing stays loaded or written, and the
-    // next call tries again.
+    // 0 with the library loaded and initialised, or the Windows error that kept it from being so:
+    // writing it (80 when a file of its name is there already, which stays as it is), loading
+    // or binding it, or 1114 (ERROR_DLL_INIT_FAILED) when Initialize answers anything but 0.
+    // Then nothing of the plugin's stays loaded or written, and the next call tries again.
     DWORD open(ExtraParameters* extra);
     // The export's address in the open library; null when it lacks it.
     FARPROC find(const char* exportName) const;

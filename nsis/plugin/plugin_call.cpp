@@ -103,9 +103,12 @@ void callExport(ScriptCall& call, const char* exportName, ExportShape shape) {
         answer = Answer{ERROR_NOT_ENOUGH_MEMORY, ScriptString()};
     } catch (const kmx::Exception& e) {
         answer = Answer{e.getErrorCode(), ScriptString()};
+    } catch (...) {
+        // Anything else the plugin's own code raised: still one answer of the function's shape,
+        // so that the script's Pops stay in step.
+        answer = Answer{ERROR_INTERNAL_ERROR, ScriptString()};
     }
-    if (kmx::answersBuffer(shape)) call.push(answer.output);
-    call.pushNumber(answer.code);
+    call.pushAnswer(answer.code, kmx::answersBuffer(shape) ? &answer.output : nullptr);
 }
 
 }  // namespace kmxnsis

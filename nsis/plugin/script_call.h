@@ -22,6 +22,10 @@ public:
     // checks that `text` fits (`fits`), as a longer one would be cut.
     void push(const ScriptString& text);
     void pushNumber(int number);
+    // A function's answer: `code` on top and, when `output` is given, the output under it. Both
+    // entries are made before either goes on the stack, so a failed allocation (Win32Exception
+    // 8) leaves neither, never half an answer.
+    void pushAnswer(int code, const ScriptString* output);
 
     // Whether `text` fits an installer string: at most string size - 1 characters.
     bool fits(const ScriptString& text) const;
@@ -35,6 +39,8 @@ public:
     ExtraParameters* extra() const { return extra_; }
 
 private:
+    void link(StackEntry* entry);
+
     int stringSize_;
     StackEntry** stackTop_;
     ExtraParameters* extra_;

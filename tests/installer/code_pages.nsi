@@ -3,7 +3,8 @@
 ; (/PRINTER=...) come from the command line, as Windows hands it to the installer in its width.
 ; The installer adds a firewall rule for $INSTDIR\scan.exe and shares the printer; the uninstaller
 ; removes the rule with the plugin alone. Each answer goes to ${RESULT} (install) or ${UNRESULT}
-; (uninstall) as "name: code".
+; (uninstall) as "name: code"; KmxCodeText of a system code (2) goes alone to ${TEXTRESULT}, in the
+; installer's own width (UTF-16LE from a Unicode build, the code page's bytes from an ANSI one).
 !ifdef ANSI
   Unicode false
 !endif
@@ -27,8 +28,14 @@ Section
   FileWrite $9 "add: $0$\r$\n"
   !insertmacro SharePrinter "$R1" "KmxCodePage" $0
   FileWrite $9 "share: $0$\r$\n"
-  !insertmacro KmxCodeText 1113 $1
-  FileWrite $9 "text: $1$\r$\n"
+  FileClose $9
+  !insertmacro KmxCodeText 2 $1
+  FileOpen $9 "${TEXTRESULT}" w
+  !ifdef ANSI
+    FileWrite $9 "$1"
+  !else
+    FileWriteUTF16LE $9 "$1"
+  !endif
   FileClose $9
 SectionEnd
 

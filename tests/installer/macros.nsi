@@ -5,7 +5,8 @@
 ; installer, and with -DANSI as an ANSI one: both must answer alike. Each step writes
 ; "step N: value" to ${RESULT}; the exit status is 0 when every answer was right, otherwise the
 ; number of the first wrong step. What only the registry, the spooler or a double's record can
-; show, the script checks afterwards. LIBRARY is the library's file name in $PLUGINSDIR.
+; show, the script checks afterwards. LIBRARY is the library's file name in $PLUGINSDIR;
+; LONG_SCENARIO a simulator scenario of scanners with long answers.
 !ifdef ANSI
   Unicode false
 !endif
@@ -69,6 +70,18 @@ Var text
   FileWrite $result `code ${number}: ${var}$\r$\n`
 !macroend
 
+; CALL leaves ANSWERS entries on the stack and takes nothing else: pushed under it, the sentinel
+; is what the Pop after them gives.
+!macro ExpectStackKept step call answers
+  Push kmx-sentinel
+  ${call}
+  ${For} $R0 1 ${answers}
+    Pop $text
+  ${Next}
+  Pop $text
+  !insertmacro Expect ${step} kmx-sentinel $text
+!macroend
+
 !macro ExpectRegisters step
   StrCpy $text "$0 $1 $2 $3 $4 $5 $6 $7 $8 $9 $R0 $R1 $R2 $R3 $R4 $R5 $R6 $R7 $R8 $R9"
   !insertmacro Expect ${step} "m0 m1 m2 m3 m4 m5 m6 m7 m8 m9 mR0 mR1 mR2 mR3 mR4 mR5 mR6 mR7 mR8 mR9" $text
@@ -84,15 +97,29 @@ Section
     !insertmacro Expect 1 "mpr double loaded" "mpr double not loaded"
   ${EndIf}
 
-  ; The library cannot be written where the plugin puts it (a folder of its name is there): a
-  ; negative code, the error flag, no output, nothing loaded. Once it can, the next call loads it.
+  ; The library cannot be written where the plugin puts it (a folder of its name is there; the
+  ; plugin makes its file only as a new one, 80): a negative code, the error flag, no output,
+  ; nothing loaded. Once it can, the next call loads it.
   CreateDirectory "$PLUGINSDIR\${LIBRARY}"
   ClearErrors
   !insertmacro GetINAInfoKmx "NET_192.0.2.10" $code $out
   !insertmacro ErrorFlag $text
-  !insertmacro Expect 10 "-5 1 " "$code $text $out"
-  !insertmacro CodeText -5 $out
+  !insertmacro Expect 10 "-80 1 " "$code $text $out"
+  !insertmacro CodeText -80 $out
   RMDir "$PLUGINSDIR\${LIBRARY}"
+  ; A file planted under the library's name is not the plugin's: neither taken over nor removed.
+  FileOpen $0 "$PLUGINSDIR\${LIBRARY}" w
+  FileWrite $0 planted
+  FileClose $0
+  ClearErrors
+  !insertmacro GetINAInfoKmx "NET_192.0.2.10" $code $out
+  !insertmacro ErrorFlag $text
+  !insertmacro Expect 11 "-80 1 " "$code $text $out"
+  FileOpen $0 "$PLUGINSDIR\${LIBRARY}" r
+  FileRead $0 $out
+  FileClose $0
+  !insertmacro Expect 12 planted $out
+  Delete "$PLUGINSDIR\${LIBRARY}"
 
   ; The registers survive the first call (which loads the library) and a call with output, a
   ; value passed in a register; the error flag the author set stays set.
@@ -113,7 +140,7 @@ Section
   !insertmacro Expect 24 0 $0
   !insertmacro Expect 25 "<INASUPPORTED>1</INASUPPORTED><NETDEFAULTS>1</NETDEFAULTS>" $1
 
-  ; Device queries; each text answer is longer than the first buffer, so it takes the second call.
+  ; Device queries; each answer fits the plugin's first buffer (4,096 bytes): one call.
   !insertmacro GetINAInfoKmx "USB001" $code $out
   !insertmacro Expect 30 0 $code
   ; A device without INA answers 0 and no text.
@@ -128,13 +155,24 @@ Section
   !insertmacro Expect 36 "<NETMODE>2</NETMODE><INAREADY>1</INAREADY><ACTIVELINK>0</ACTIVELINK>" $out
   !insertmacro GetWirelessMedallionStateKmx "" $code $out
   !insertmacro Expect 37 87 $code
-  ; Ten bytes fit the first buffer: one call.
   !insertmacro GetSupportedUnicodeKmx "NET_192.0.2.10" $code $out
   !insertmacro Expect 38 0 $code
   !insertmacro Expect 39 "00010002000300040005" $out
   !insertmacro GetSupportedUnicodeKmx "" $code $out
   !insertmacro Expect 40 87 $code
   !insertmacro Expect 41 "" $out
+  ; Scanners of LONG_SCENARIO with 511, 512 and 4,100 support bytes: 1,022 hex characters fit an
+  ; NSIS string, 1,024 do not (122 and no text); 4,100 bytes are more than the first buffer, so
+  ; the plugin asks again with the size the library answered, and the text is still too long.
+  System::Call "kernel32::SetEnvironmentVariableA(m 'KMX_SIM_SCENARIO', m '${LONG_SCENARIO}')"
+  !insertmacro GetSupportedUnicodeKmx "NET_192.0.2.71" $code $out
+  StrLen $text $out
+  !insertmacro Expect 44 "0 1022" "$code $text"
+  !insertmacro GetSupportedUnicodeKmx "NET_192.0.2.72" $code $out
+  !insertmacro Expect 45 "122 " "$code $out"
+  !insertmacro GetSupportedUnicodeKmx "NET_192.0.2.73" $code $out
+  !insertmacro Expect 46 "122 " "$code $out"
+  System::Call "kernel32::SetEnvironmentVariableA(m 'KMX_SIM_SCENARIO', p 0)"
   !insertmacro VerifyPrinterConnectedKmx "USB001" $code
   !insertmacro Expect 42 0 $code
   !insertmacro VerifyPrinterConnectedKmx "" $code
@@ -250,21 +288,40 @@ Section
   !insertmacro ErrorFlag $text
   !insertmacro Expect 135 "${KMX_ERROR_CLIENT_LIBRARY_MISSING} 0" "$code $text"
   Rename "$PLUGINSDIR\moved.dll" "$PLUGINSDIR\${CLIENT_NAME}"
-  ; A parameter text that fills a whole NSIS string may have been cut: refused, nothing done.
-  StrCpy $text "<RemoteSubnets>"
-  IntOp $R1 ${NSIS_MAX_STRLEN} - 12
+  ; A parameter text that fills a whole NSIS string (NSIS_MAX_STRLEN - 1 characters) may have
+  ; been cut: refused, nothing done, even though this one is whole and valid (a subnet, then a
+  ; tag the library ignores). One character less is taken.
+  ; "<RemoteSubnets>10.99.0.0;</RemoteSubnets><KmxFiller>" and "</KmxFiller>": 64 characters.
+  IntOp $R1 ${NSIS_MAX_STRLEN} - 65
+  StrCpy $R2 ""
   ${Do}
-    StrCpy $text "$text10.99.0.0;"
-    StrLen $R0 $text
-  ${LoopUntil} $R0 > $R1
-  StrCpy $text "$text10.99.0.0;</RemoteSubnets>"   ; cut by NSIS to NSIS_MAX_STRLEN - 1
+    StrCpy $R2 "$R20123456789"
+    StrLen $R0 $R2
+  ${LoopUntil} $R0 >= $R1
+  StrCpy $R2 $R2 $R1
+  StrCpy $text "<RemoteSubnets>10.99.0.0;</RemoteSubnets><KmxFiller>$R2</KmxFiller>"
+  StrLen $R0 $text
+  IntOp $R0 $R0 + 1
+  !insertmacro Expect 136 ${NSIS_MAX_STRLEN} $R0
   Kmx::RegisterRemoteSubnetsKmx $text
   Pop $code
-  !insertmacro Expect 136 ${KMX_ERROR_INVALID_PARAMETER} $code
+  !insertmacro Expect 137 ${KMX_ERROR_INVALID_PARAMETER} $code
+  StrCpy $R2 $R2 -1
+  Kmx::RegisterRemoteSubnetsKmx "<RemoteSubnets>10.98.0.0;</RemoteSubnets><KmxFiller>$R2</KmxFiller>"
+  Pop $code
+  !insertmacro Expect 138 0 $code
   ; A plugin function with nothing on the stack gets no parameters: the library's answer to none.
   Kmx::SharePrinter
   Pop $code
-  !insertmacro Expect 137 ${KMX_ERROR_INVALID_PARAMETER} $code
+  !insertmacro Expect 139 ${KMX_ERROR_INVALID_PARAMETER} $code
+
+  ; What each kind of function takes off the stack and leaves on it: with a sentinel under the
+  ; call and the documented answers popped, the sentinel is next.
+  !insertmacro ExpectStackKept 150 `Kmx::CreateP2PExceptions` 1
+  !insertmacro ExpectStackKept 151 `Kmx::GetScannerHostInfoKmx` 2
+  !insertmacro ExpectStackKept 152 `Kmx::VerifyPrinterConnectedKmx "<PORTNAME>USB001</PORTNAME>"` 1
+  !insertmacro ExpectStackKept 153 `Kmx::GetINAInfoKmx "<PORTNAME>NET_192.0.2.10</PORTNAME>"` 2
+  !insertmacro ExpectStackKept 154 `Kmx::CodeText 87` 1
 
   ; Codes as text: named ones with their number and name, others with Windows' text in the
   ; installer's own width; the registers and the error flag as they were. A text that is not a

@@ -52,13 +52,15 @@ cleanup() {
     wine reg delete "$monitor" /f >/dev/null 2>&1 || true
     wine reg delete "$ports" /v '\\kitpc\KitLaser' /f >/dev/null 2>&1 || true
     wine reg delete "$family" /f /reg:64 >/dev/null 2>&1 || true
-    for name in "${macroInstallers[@]}"; do
+    for name in "${macroInstallers[@]}" kmx-example-installer.exe; do
         wine reg delete "$(app_defaults "$name")" /f >/dev/null 2>&1 || true
     done
     if [ -f "$systemMpr.kmx-saved" ]; then mv -f "$systemMpr.kmx-saved" "$systemMpr"; fi
 }
 trap cleanup EXIT
 cleanup
+# The user's temp folder as Windows names it, as the prefix was made (the user's TEMP and TMP).
+windows_temp() { echo "C:\\users\\$(basename "$(dirname "$(temp_dir)")")\\Temp"; }
 # $PLUGINSDIR folders an earlier, failed run could not remove (checked again at the end).
 temp_dir() { find "$WINEPREFIX/drive_c/users" -mindepth 2 -maxdepth 2 -name Temp | grep -v /Public/ | head -1; }
 rm -rf "$(temp_dir)"/ns*.tmp "$(temp_dir)"/~nsu*.tmp
@@ -119,7 +121,8 @@ expect_line() {  # FILE TEXT: a line of FILE is TEXT
 expect_value() {  # KEY VALUE TEXT [reg options]: the value's line ends in TEXT
     local key="$1" value="$2" text="$3"
     shift 3
-    query "$key" /v "$value" "$@" | grep -qF -- "$text" || fail "$key $value is not $text"
+    query "$key" /v "$value" "$@" | grep -qF -- "$text" ||
+        fail "$key $value is not $text: $(query "$key" /v "$value" "$@" | grep -F "$value")"
 }
 expect_log() {  # LOG LINE...: the log holds each LINE
     local log="$1" line
@@ -146,9 +149,10 @@ printer_share() {
 # Nothing of the plugin's is left in the temp folder (no library, no $PLUGINSDIR) and none of it
 # waits for a restart to be deleted; WHAT names the run. (An uninstaller's own copy in the temp
 # folder, ~nsu*.tmp, is NSIS's: it deletes that at the next restart.)
+plugin_leftover() { find "$(temp_dir)" \( -iname "$libraryName" -o -path '*/ns*.tmp' \) 2>/dev/null | head -1; }
 expect_nothing_left() {
     local leftover pending
-    leftover="$(find "$(temp_dir)" \( -iname "$libraryName" -o -path '*/ns*.tmp' \) 2>/dev/null | head -1)"
+    leftover="$(plugin_leftover)"
     [ -z "$leftover" ] || fail "$1 left $leftover"
     pending="$(query 'HKLM\System\CurrentControlSet\Control\Session Manager' /v PendingFileRenameOperations |
         grep -iE "$libraryName|\\\\ns[a-z0-9]*\.tmp" || true)"
@@ -159,7 +163,10 @@ registry_snapshot() {
     local out="$1"
     wine reg export 'HKLM\Software' "$(windows "$out.64")" /reg:64 /y >/dev/null
     wine reg export 'HKCU\Software' "$(windows "$out.user")" /y >/dev/null
-    cat "$out.64" "$out.user" | iconv -f UTF-16LE -t UTF-8 | tr -d '\r' >"$out"
+    # Wine itself fills in the network cards' key at some point of a fresh prefix's first runs:
+    # that is no change of an installer's.
+    cat "$out.64" "$out.user" | iconv -f UTF-16LE -t UTF-8 | tr -d '\r' |
+        awk '/^\[/ { skip = ($0 ~ /\\NetworkCards/) } !skip' >"$out"
     rm -f "$out.64" "$out.user"
 }
 # Runs an uninstaller as Windows does, from a copy of its own in the temp folder, and waits for
@@ -176,6 +183,14 @@ run_uninstaller() {
 }
 
 # ---- The include's test installer, in both widths ----
+# Scanners whose support answers are 511, 512 and 4,100 bytes (the hex text of 512 is longer than
+# an NSIS string; 4,100 is more than the plugin's first buffer).
+scanner_row() {  # ADDRESS BYTES
+    printf '{"kind": "scanner", "port": "NET_%s", "transport": "network", "address": "%s", "unicode": "%s"}' \
+        "$1" "$1" "$(head -c "$2" /dev/zero | tr '\0' 'A' | od -An -tx1 -v | tr -d ' \n')"
+}
+printf '{"devices": [%s, %s, %s]}\n' "$(scanner_row 192.0.2.71 511)" "$(scanner_row 192.0.2.72 512)" \
+    "$(scanner_row 192.0.2.73 4100)" >"$work/long-scenario.json"
 for flavour in unicode ansi; do
     fresh_world
     exe=kmx-macros.exe
@@ -183,6 +198,7 @@ for flavour in unicode ansi; do
     if [ "$flavour" = ansi ]; then exe=kmx-macros-ansi.exe; options=(-DANSI); fi
     makensis -V2 "${options[@]}" -DKIT="$kit/Include" -DCLIENT="$kitClient" -DLIBRARY="$libraryName" \
         -DCLIENT_NAME="$clientName" -DMPR='C:\windows\system32\mpr.dll' -DOUT="$work/$exe" \
+        -DLONG_SCENARIO="$(windows "$work/long-scenario.json")" \
         -DRESULT="$(windows "$work/macros-$flavour.txt")" "$here/macros.nsi"
     start=$(date +%s%N)
     run=0
@@ -199,10 +215,11 @@ for flavour in unicode ansi; do
     settings="$family\\Kmx\\Local\\nvkm\\Settings"
     expect_value "$settings" ProgramFirewallExceptionsEnabled 0x1 /reg:64
     expect_value "$settings" PeerToPeerFirewallExceptionsEnabled 0x0 /reg:64
-    # The subnets, the registered ones and the one stored on the way of the port switch; the cut
-    # list stored nothing.
+    # The subnets: the registered ones, the one stored on the way of the port switch and the one
+    # of the text a character short of a whole NSIS string; the text that filled one stored
+    # nothing.
     expect_value "$(search_settings_key "$family")" Search1 \
-        '10.20.0.0|1:255.255.0.0;192.0.2.0|1:255.255.255.0;</RemoteSubnets>' /reg:64
+        '10.20.0.0|1:255.255.0.0;192.0.2.0|1:255.255.255.0;10.98.0.0|1:255.255.255.0;</RemoteSubnets>' /reg:64
     ! query "$(search_settings_key "$family")" /v Search1 /reg:64 | grep -qF 10.99.0.0 ||
         fail "a cut subnet list was stored ($flavour)"
     # The printer: shared, then moved to the monitor's port.
@@ -272,6 +289,41 @@ registry_snapshot "$work/registry-after.txt"
 diff "$work/registry-before.txt" "$work/registry-after.txt" >"$work/registry-diff.txt" ||
     fail "the example's install and uninstall changed the registry: $(head -20 "$work/registry-diff.txt")"
 
+# ---- The example as the readme's Wine runs have it: Wine's own firewall, then Windows XP ----
+# With Wine's own firewall classes the firewall step answers 31 and is the one failed step; as
+# Windows XP (the readme's winxp64, set here for the installer alone) it answers 0. The double's
+# classes come back afterwards.
+restore_firewall_classes
+for row in "win10 1 31 KMX_ERROR_GEN_FAILURE" "winxp64 0 0 KMX_OK"; do
+    read -r windowsVersion failedSteps code name <<<"$row"
+    wine reg add "$(app_defaults kmx-example-installer.exe)" /v Version /d "$windowsVersion" /f >/dev/null
+    run=0
+    wine_output "$work/installer.out" "$examples/kmx-example-installer.exe" /S || run=$?
+    wine reg delete "$(app_defaults kmx-example-installer.exe)" /f >/dev/null 2>&1 || true
+    tr -d '\r' <"$examples/kmx-example-installer.log" >"$work/example-wine.log" 2>/dev/null || true
+    [ "$run" = "$failedSteps" ] || fail "the example with Wine's own firewall as $windowsVersion reports $run failed steps"
+    grep -qF "AddProgramFirewallException $program: $code $name:" "$work/example-wine.log" ||
+        fail "the example with Wine's own firewall as $windowsVersion: $(grep AddProgramFirewallException "$work/example-wine.log")"
+    run_uninstaller "$uninstaller" "$uninstallLog" 'step(s) failed'
+    [ ! -e "$(dirname "$uninstaller")" ] || fail "the example's uninstaller left its folder ($windowsVersion)"
+    expect_nothing_left "the example with Wine's own firewall as $windowsVersion"
+done
+use_firewall_double "$bin"
+
+# ---- The plugin's end on the other ways an installer ends: Quit in .onInit, Abort in un.onInit ----
+for way in onInit unOnInit; do
+    rm -f "$work/unload.txt"
+    makensis -V2 -DKIT="$kit/Include" -DWAY="$way" -DOUT="$work/kmx-unload-$way.exe" \
+        -DRESULT="$(windows "$work/unload.txt")" -DUNINSTALLER="$(windows "$work/kmx-unload-uninstall.exe")" \
+        "$here/unload_paths.nsi" >/dev/null || fail "the installer that ends by $way does not build"
+    wine_output "$work/installer.out" "$work/kmx-unload-$way.exe" /S || true
+    [ "$way" = unOnInit ] && run_uninstaller "$work/kmx-unload-uninstall.exe" "$work/unload.txt" called:
+    grep -q '^called: 126' "$work/unload.txt" 2>/dev/null || fail "the installer that ends by $way made no call"
+    # The uninstaller's copy may still be ending when its line is written.
+    for i in $(seq 1 20); do [ -z "$(plugin_leftover)" ] && break; sleep 0.25; done
+    expect_nothing_left "an installer that ends by $way"
+done
+
 # ---- The example stopped by an Abort after its firewall step ----
 (cd "$kit" && makensis -V2 -DOUTFILE=kmx-example-abort.exe -DABORT_AFTER_FIREWALL=1 \
     Examples/Kmx/example.nsi) >/dev/null || fail "the aborting example does not build"
@@ -327,6 +379,30 @@ expect_log "$work/my-setup.log" \
     'GetINAInfoKmx: 0 <INASUPPORTED>1</INASUPPORTED><NETDEFAULTS>1</NETDEFAULTS>' \
     'VerifyPrinterConnectedKmx: 0'
 
+# ---- The kit's plugin carrying a library that fails to start ----
+# Each call answers KMX_LIBRARY_INIT_FAILED with the error flag, whatever Initialize answered,
+# and takes the library away again.
+for flavour in unicode ansi; do
+    mkdir -p "$work/initfail/x86-$flavour"
+    wine_output "$work/swap.out" "$bin/kmxswaplibrary.exe" "$(windows "$kit/Plugins/x86-$flavour/Kmx.dll")" \
+        "$(windows "$bin/kmxinitfail.dll")" "$(windows "$work/initfail/x86-$flavour/Kmx.dll")" ||
+        fail "cannot make the $flavour plugin that carries a failing library: $(cat "$work/swap.out")"
+done
+initFailed="$(sed -n 's/^!define KMX_LIBRARY_INIT_FAILED *\(-[0-9]*\).*/\1/p' "$kit/Include/KmxCodes.nsh")"
+[ "$initFailed" = -1114 ] || fail "the include names KMX_LIBRARY_INIT_FAILED $initFailed, not -1114"
+for flavour in unicode ansi; do
+    options=()
+    [ "$flavour" = ansi ] && options=(-DANSI)
+    makensis -V2 "${options[@]}" -DPLUGINS="$work/initfail" -DLIBRARY="$libraryName" \
+        -DOUT="$work/kmx-initfail-$flavour.exe" -DRESULT="$(windows "$work/initfail-$flavour.txt")" \
+        "$here/init_failure.nsi" >/dev/null || fail "the $flavour installer of a failing library does not build"
+    wine_output "$work/installer.out" "$work/kmx-initfail-$flavour.exe" || fail "the $flavour installer of a failing library failed"
+    tr -d '\r' <"$work/initfail-$flavour.txt" >"$work/initfail-answers.txt" 2>/dev/null || true
+    cat "$work/initfail-answers.txt"
+    expect_log "$work/initfail-answers.txt" 'call 1: -1114 1 gone' 'call 2: -1114 1 gone'
+    expect_nothing_left "the $flavour installer of a failing library"
+done
+
 # ---- One installer and uninstaller, Unicode and ANSI, under four code pages ----
 # Wine takes a process's code page from its locale; locales of our own keep the command line's
 # text whole on its way into the installer.
@@ -344,6 +420,7 @@ for flavour in unicode ansi; do
     [ "$flavour" = ansi ] && options=(-DANSI)
     makensis -V2 "${options[@]}" -DKIT="$kit/Include" -DOUT="$work/kmx-codepage-$flavour.exe" \
         -DRESULT="$(windows "$work/codepage.txt")" -DUNRESULT="$(windows "$work/codepage-un.txt")" \
+        -DTEXTRESULT="$(windows "$work/codepage-text.txt")" \
         "$here/code_pages.nsi" || fail "the $flavour code-page installer does not build"
 done
 # page locale folder printer (the folder below C:\ and the printer hold text of the code page;
@@ -357,7 +434,7 @@ codePageRuns=(
     "932 ja_JP KmxTest-プリン プソンA"
 )
 codepage_run() {  # FLAVOUR PAGE LOCALE FOLDER PRINTER: the install's answers in codepage.txt
-    rm -f "$work/codepage.txt"
+    rm -f "$work/codepage.txt" "$work/codepage-text.txt"
     LOCPATH="$locales" LC_ALL="$3.UTF-8" wine_output "$work/installer.out" \
         "$work/kmx-codepage-$1.exe" /S "/PRINTER=$5" "/D=C:\\$4" || true
     tr -d '\r' <"$work/codepage.txt" >"$work/codepage-answers.txt" 2>/dev/null || true
@@ -376,7 +453,10 @@ for row in "${codePageRuns[@]}"; do
         for other in "${codePagePrinters[@]}"; do
             [ "$other" = "$name" ] || [ "$(printer_share "$other")" = - ] || fail "the $what shared $other"
         done
-        grep '^text: ' "$work/codepage-answers.txt" >>"$work/codepage-texts-$page.txt"
+        encoding=UTF-16LE
+        [ "$flavour" = ansi ] && encoding="CP$page"
+        { iconv -f "$encoding" -t UTF-8 "$work/codepage-text.txt" && echo; } >>"$work/codepage-texts-$page.txt" ||
+            fail "the $what wrote no code text"
         LOCPATH="$locales" LC_ALL="$locale.UTF-8" run_uninstaller \
             "$WINEPREFIX/drive_c/$folder/uninstall.exe" "$work/codepage-un.txt" remove:
         tr -d '\r' <"$work/codepage-un.txt" >"$work/codepage-removal.txt"
@@ -386,8 +466,8 @@ for row in "${codePageRuns[@]}"; do
         LC_ALL=C.UTF-8 add_printer "$name" 'FILE:' 'Kmx Kit Driver'   # not shared again
         expect_nothing_left "the $what"
     done
-    # CodeText in both widths: the same line.
-    [ "$(sort -u "$work/codepage-texts-$page.txt" | wc -l)" = 1 ] ||
+    # A system code's text in both widths: the same line.
+    [ "$(sort -u "$work/codepage-texts-$page.txt" | wc -l)" = 1 ] && grep -q '^2: .' "$work/codepage-texts-$page.txt" ||
         fail "KmxCodeText differs between the widths under $page: $(cat "$work/codepage-texts-$page.txt")"
 done
 # A Unicode installer's text that code page 1252 cannot hold: 1113 and nothing done. Acme Łaser
@@ -400,6 +480,27 @@ read_printers
 [ "$(printer_share AcmeLaser)" = - ] && [ "$(printer_share AcmeŁaser)" = - ] ||
     fail "text outside the code page shared a printer"
 rm -rf "$WINEPREFIX/drive_c/KmxTest-é-ü-ł"
+
+# ---- A Unicode installer whose $PLUGINSDIR lies in a folder outside the code page ----
+# The temp folder (the user's TEMP, from which NSIS makes $PLUGINSDIR) is C:\KmxTemp-ł under code
+# page 1252 for this one run: the library must find its own folder, and the client library
+# beside it, as in an ASCII one.
+makensis -V2 -DKIT="$kit/Include" -DCLIENT="$kitClient" -DOUT="$work/kmx-pluginsdir.exe" \
+    -DRESULT="$(windows "$work/pluginsdir.txt")" "$here/plugins_dir.nsi" >/dev/null ||
+    fail "the installer of a temp folder outside the code page does not build"
+for tempFolder in 'C:\KmxTemp-a' 'C:\KmxTemp-ł'; do
+    rm -f "$work/pluginsdir.txt"
+    mkdir -p "$WINEPREFIX/drive_c/${tempFolder#C:\\}"
+    for name in TEMP TMP; do LC_ALL=C.UTF-8 wine reg add 'HKCU\Environment' /v "$name" /d "$tempFolder" /f >/dev/null; done
+    LOCPATH="$locales" LC_ALL=en_US.UTF-8 wine_output "$work/installer.out" "$work/kmx-pluginsdir.exe" || true
+    for name in TEMP TMP; do wine reg add 'HKCU\Environment' /v "$name" /d "$(windows_temp)" /f >/dev/null; done
+    tr -d '\r' <"$work/pluginsdir.txt" >"$work/pluginsdir-answer.txt" 2>/dev/null || true
+    grep -qxF 'ina: 0 <INASUPPORTED>1</INASUPPORTED><NETDEFAULTS>1</NETDEFAULTS>' "$work/pluginsdir-answer.txt" ||
+        fail "with the temp folder $tempFolder the device answered otherwise than from an ASCII folder: $(cat "$work/pluginsdir-answer.txt")"
+    [ -z "$(find "$WINEPREFIX/drive_c/${tempFolder#C:\\}" -mindepth 1 | head -1)" ] ||
+        fail "the installer left files in $tempFolder"
+    rm -rf "$WINEPREFIX/drive_c/${tempFolder#C:\\}"
+done
 
 # ---- The kit's contents, links and version ----
 for f in Plugins/x86-unicode/Kmx.dll Plugins/x86-ansi/Kmx.dll Include/Kmx.nsh Include/KmxCodes.nsh Examples/Kmx/example.nsi \
@@ -446,6 +547,10 @@ diff "$work/codes-want.txt" "$work/codes-got.txt" >"$work/codes.diff" ||
 sed -n 's/^!define \(KMX_[A-Z0-9_]*\) *-\{0,1\}[0-9][0-9]*.*/\1/p' "$kit/Include/KmxCodes.nsh" | sort >"$work/code-names.txt"
 cut -d' ' -f2 "$work/codes.txt" | sort | diff - "$work/code-names.txt" >"$work/code-names.diff" ||
     fail "the include names other codes than the table: $(grep '^[<>]' "$work/code-names.diff" | tr '\n' ' ')"
+# The documents as packaged (the reference filtered for the kit included) speak of the kit alone.
+grep -rlE 'kmxcall|call driver|scripts/|src/|tests/' "$kit/README.md" "$kit/Docs" "$kit/Include" "$kit/Examples" \
+    "$kit/WiX/README.md" "$kit/WiX/exports.md" &&
+    fail "the kit's documents name the repository's tools or sources"
 # The kit's texts name the library's files as this build names them.
 grep -rl '@KMX_' "$kit" --include='*.md' --include='*.nsh' --include='*.nsi' &&
     fail "a kit text was not filled in"
