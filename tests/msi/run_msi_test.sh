@@ -338,7 +338,7 @@ done
 # ---- kmx-wixl finds the includes in the -I folders, and stops at a row it cannot read ----
 split="$work/split"
 mkdir -p "$split/inc" "$split/src"
-cp "$src/msi/Kmx.wxi" "$src/msi/KmxFirewall.wxi" "$split/inc/"
+cp "$bin/Kmx.wxi" "$src/msi/KmxFirewall.wxi" "$split/inc/"
 cp "$src/msi/example.wxs" "$src/msi/example-readme.txt" "$bin/kmxmsi.dll" "$split/src/"
 (cd "$split/src" && "$src/msi/kit/kmx-wixl" -I ../inc -D KmxBridge=kmxmsi.dll -o split.msi example.wxs >/dev/null) ||
     fail "kmx-wixl refused Kmx.wxi under -I ../inc"
@@ -348,7 +348,7 @@ for row in AddProgramFirewallExceptionRollback:3329 RemoveProgramFirewallExcepti
     grep -qP "^${row%%:*}\t${row##*:}\t" <<<"$actions" || fail "kmx-wixl -I: ${row%%:*} is not of Type ${row##*:}"
 done
 # A row whose Id only wixl's variables spell: never taken as a row that asks for nothing.
-sed 's/<CustomAction Id="GetINAInfoKmx"/<CustomAction Id="$(var.InaId)"/' "$src/msi/Kmx.wxi" > "$split/inc/Kmx.wxi"
+sed 's/<CustomAction Id="GetINAInfoKmx"/<CustomAction Id="$(var.InaId)"/' "$bin/Kmx.wxi" > "$split/inc/Kmx.wxi"
 rc=0
 (cd "$split/src" && "$src/msi/kit/kmx-wixl" -I ../inc -D KmxBridge=kmxmsi.dll -D InaId=GetINAInfoKmx \
     -o unread.msi example.wxs >/dev/null 2>"$split/unread.txt") || rc=$?
