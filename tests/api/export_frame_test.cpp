@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
+#include <thread>
+
+#include "foundation/unique.h"
 
 using namespace kmx;
 
@@ -44,6 +48,69 @@ TEST(ExportFrameTest, TurnsEveryFailureIntoANumber) {
     };
     for (std::size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(cases[i].expected, exportFrame(cases[i].worker)) << "row " << i;
+}
+
+// The gate between export calls and Uninitialize's release of the process-wide objects. A
+// release that ran beside a call would free what the call uses; a call that entered during a
+// release would use what is being freed.
+struct Gate {
+    kmx::UniqueHandle releasing{::CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+    kmx::UniqueHandle mayFinish{::CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+    std::atomic<int> step{0};  // what happened, in order
+    std::atomic<int> releaseEndedAt{0}, workerEnteredAt{0}, releases{0};
+};
+Gate* gate = nullptr;
+
+void heldRelease() {
+    ++gate->releases;
+    ::SetEvent(gate->releasing.get());
+    ::WaitForSingleObject(gate->mayFinish.get(), 10000);
+    gate->releaseEndedAt = ++gate->step;
+}
+
+void countedRelease() {
+    ++gate->releases;
+}
+
+TEST(ExportFrameTest, ACallStartedDuringAReleaseEntersOnlyAfterIt) {
+    InitializedScope scope(true);
+    Gate g;
+    gate = &g;
+    std::atomic<bool> released{false};
+    std::thread uninitialising([&] { released = releaseWhenIdle(heldRelease); });
+    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(g.releasing.get(), 10000));
+    std::thread calling([&] {
+        EXPECT_EQ(0, exportFrame([&] {
+            g.workerEnteredAt = ++g.step;
+            return 0;
+        }));
+    });
+    ::Sleep(300);  // time enough for a call that does not wait to enter
+    EXPECT_EQ(0, g.workerEnteredAt.load()) << "the call entered while the release ran";
+    ::SetEvent(g.mayFinish.get());
+    uninitialising.join();
+    calling.join();
+    EXPECT_TRUE(released.load());
+    EXPECT_EQ(1, g.releaseEndedAt.load());
+    EXPECT_EQ(2, g.workerEnteredAt.load());
+    gate = nullptr;
+}
+
+TEST(ExportFrameTest, AReleaseRunsOnlyWhileNoCallRuns) {
+    InitializedScope scope(true);
+    Gate g;
+    gate = &g;
+    bool refused = false;
+    EXPECT_EQ(0, exportFrame([&] {
+        refused = !releaseWhenIdle(countedRelease);
+        return 0;
+    }));
+    EXPECT_TRUE(refused) << "a release ran inside a running call";
+    EXPECT_EQ(0, g.releases.load());
+    // The call has ended: it no longer counts.
+    EXPECT_TRUE(releaseWhenIdle(countedRelease));
+    EXPECT_EQ(1, g.releases.load());
+    gate = nullptr;
 }
 
 }  // namespace
