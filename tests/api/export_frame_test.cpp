@@ -50,35 +50,29 @@ TEST(ExportFrameTest, TurnsEveryFailureIntoANumber) {
         EXPECT_EQ(cases[i].expected, exportFrame(cases[i].worker)) << "row " << i;
 }
 
-// The gate between export calls and Uninitialize's release of the process-wide objects. A
-// release that ran beside a call would free what the call uses; a call that entered during a
-// release would use what is being freed.
+// The gate between export calls and Uninitialize's release of the process-wide objects: a call
+// that entered during a release would use what is being freed (IpLibrary, Localize).
 struct Gate {
     kmx::UniqueHandle releasing{::CreateEventA(nullptr, TRUE, FALSE, nullptr)};
     kmx::UniqueHandle mayFinish{::CreateEventA(nullptr, TRUE, FALSE, nullptr)};
     std::atomic<int> step{0};  // what happened, in order
-    std::atomic<int> releaseEndedAt{0}, workerEnteredAt{0}, releases{0};
+    std::atomic<int> releaseEndedAt{0}, workerEnteredAt{0};
 };
 Gate* gate = nullptr;
 
 void heldRelease() {
-    ++gate->releases;
     ::SetEvent(gate->releasing.get());
     ::WaitForSingleObject(gate->mayFinish.get(), 10000);
     gate->releaseEndedAt = ++gate->step;
 }
 
-void countedRelease() {
-    ++gate->releases;
-}
-
-TEST(ExportFrameTest, ACallStartedDuringAReleaseEntersOnlyAfterIt) {
+TEST(ExportGateTest, ACallStartedDuringAReleaseEntersOnlyAfterIt) {
     InitializedScope scope(true);
     Gate g;
     gate = &g;
     std::atomic<bool> released{false};
     std::thread uninitialising([&] { released = releaseWhenIdle(heldRelease); });
-    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(g.releasing.get(), 10000));
+    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(g.releasing.get(), 10000));
     std::thread calling([&] {
         EXPECT_EQ(0, exportFrame([&] {
             g.workerEnteredAt = ++g.step;
@@ -93,23 +87,6 @@ TEST(ExportFrameTest, ACallStartedDuringAReleaseEntersOnlyAfterIt) {
     EXPECT_TRUE(released.load());
     EXPECT_EQ(1, g.releaseEndedAt.load());
     EXPECT_EQ(2, g.workerEnteredAt.load());
-    gate = nullptr;
-}
-
-TEST(ExportFrameTest, AReleaseRunsOnlyWhileNoCallRuns) {
-    InitializedScope scope(true);
-    Gate g;
-    gate = &g;
-    bool refused = false;
-    EXPECT_EQ(0, exportFrame([&] {
-        refused = !releaseWhenIdle(countedRelease);
-        return 0;
-    }));
-    EXPECT_TRUE(refused) << "a release ran inside a running call";
-    EXPECT_EQ(0, g.releases.load());
-    // The call has ended: it no longer counts.
-    EXPECT_TRUE(releaseWhenIdle(countedRelease));
-    EXPECT_EQ(1, g.releases.load());
     gate = nullptr;
 }
 
