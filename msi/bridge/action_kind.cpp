@@ -8,6 +8,10 @@ ActionKind actionKindOf(bool scheduled, bool rollback, bool commit) {
     return scheduled ? ActionKind::Deferred : ActionKind::Immediate;
 }
 
+bool runsInScript(ActionKind kind) {
+    return kind != ActionKind::Immediate;
+}
+
 const char* nameOf(ActionKind kind) {
     switch (kind) {
     case ActionKind::Deferred: return "deferred";

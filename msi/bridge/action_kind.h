@@ -10,6 +10,11 @@ enum class ActionKind { Immediate, Deferred, Rollback, Commit };
 // rollback action, so rollback and commit are asked first.
 ActionKind actionKindOf(bool scheduled, bool rollback, bool commit);
 
+// True for the actions of the installation script (deferred, rollback and commit), which Windows
+// gives nothing but CustomActionData, ProductCode and UserSID: a rollback row that read its
+// entry's property there would read it empty.
+bool runsInScript(ActionKind kind);
+
 // "immediate", "deferred", "rollback" or "commit", as the bridge's log line names it.
 const char* nameOf(ActionKind kind);
 

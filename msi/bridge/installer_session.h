@@ -20,9 +20,9 @@ public:
 
     ActionKind kind() const;
 
-    // True in the installation script (deferred, rollback and commit actions). Windows gives such
-    // an action nothing but CustomActionData, ProductCode and UserSID, and no database.
-    bool inScript() const { return kind() != ActionKind::Immediate; }
+    // True in the installation script (runsInScript): no database, and no property but
+    // CustomActionData, ProductCode and UserSID.
+    bool inScript() const { return runsInScript(kind()); }
 
     // The action's data: CustomActionData in the script, else the property `immediateProperty`.
     std::wstring actionData(const std::string& immediateProperty) const;

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/unique.h"
+#include "owners.h"
 
 namespace kmxsim {
 
@@ -21,7 +21,7 @@ std::atomic<bool> fired{false};
 
 void hangUntilReleased() {
     const std::string name = "kmxsim.release." + std::to_string(::GetCurrentProcessId());
-    kmx::UniqueHandle release(::CreateEventA(nullptr, TRUE, FALSE, name.c_str()));
+    kmxsim::OwnedHandle release(::CreateEventA(nullptr, TRUE, FALSE, name.c_str()));
     if (release) ::WaitForSingleObject(release.get(), INFINITE);
 }
 

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "foundation/unique.h"
+#include "owners.h"
 
 namespace kmxsim {
 
@@ -28,10 +28,10 @@ void appendJournalLine(const char* variable, const std::string& line) {
     std::string lockName = "kmxsim-journal-" + path;
     for (char& c : lockName)
         if (c == '\\') c = '/';
-    kmx::UniqueHandle lock(::CreateMutexA(nullptr, FALSE, lockName.c_str()));
+    kmxsim::OwnedHandle lock(::CreateMutexA(nullptr, FALSE, lockName.c_str()));
     if (lock) ::WaitForSingleObject(lock.get(), INFINITE);
     {
-        kmx::UniqueFile file(::CreateFileA(path.c_str(), FILE_APPEND_DATA,
+        kmxsim::OwnedHandle file(::CreateFileA(path.c_str(), FILE_APPEND_DATA,
                                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                                            FILE_ATTRIBUTE_NORMAL, nullptr));
         const std::string text = line + "\n";

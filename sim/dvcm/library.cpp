@@ -12,7 +12,7 @@
 
 #include "comm/kmx_client_operations.h"
 #include "fault.h"
-#include "foundation/unique.h"
+#include "owners.h"
 #include "journal.h"
 #include "replies.h"
 #include "world.h"
@@ -26,8 +26,8 @@ namespace {
 using Args = std::vector<std::uint32_t>;
 
 
-kmx::CriticalSection& lock() {
-    static kmx::CriticalSection section;
+kmxsim::Section& lock() {
+    static kmxsim::Section section;
     return section;
 }
 // From the first KmxInitialize to the matching last KmxUninitialize: several clients of one
@@ -240,9 +240,9 @@ int dispatch(const char* function, Args args) {
     kmxsim::enterFunction(function);
     return neverThrowing(function, [&] {
         Call call(function);
-        std::unique_ptr<kmx::Lock> held;
+        std::unique_ptr<kmxsim::Held> held;
         // The enumeration's callback runs our caller's code: no lock is held around it.
-        if (std::strcmp(function, "KmxEnumHids") != 0) held = std::make_unique<kmx::Lock>(lock());
+        if (std::strcmp(function, "KmxEnumHids") != 0) held = std::make_unique<kmxsim::Held>(lock());
         auto handler = handlers().find(function);
         return handler != handlers().end() ? handler->second(call, args) : generic(call, args);
     });
@@ -318,7 +318,7 @@ KMX_CLIENT_OPERATIONS(KMXSIM_EXPORT)
 namespace {
 
 int initialize() {
-    kmx::Lock held(lock());
+    kmxsim::Held held(lock());
     Call call("KmxInitialize");
     if (initializeCount == 0) {
         auto loaded = std::make_unique<kmxsim::World>();
@@ -338,7 +338,7 @@ int initialize() {
 }
 
 int clientId(int* id, const char* server) {
-    kmx::Lock held(lock());
+    kmxsim::Held held(lock());
     Call call("KmxGetClientId");
     call.arg(id ? "&id" : "null")
         .arg(quoted(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(server))));
@@ -360,7 +360,7 @@ extern "C" int __cdecl KmxInitialize() {
 extern "C" int __cdecl KmxUninitialize() {
     kmxsim::enterFunction("KmxUninitialize");
     return neverThrowing("KmxUninitialize", [] {
-        kmx::Lock held(lock());
+        kmxsim::Held held(lock());
         if (initializeCount > 0 && --initializeCount == 0) world.reset();
         return Call("KmxUninitialize").result(0);
     });

@@ -1,13 +1,75 @@
+// Read with the plain registry calls and a tag search of its own: the stand-in shares no code
+// with the library that writes the settings, so a fault in the library's registry or tag code
+// shows up as a device the simulator does not find, not as one both sides agree on.
 #include "search_settings.h"
 
+#include <cctype>
 #include <cstdio>
 
-#include "contract/tagged.h"
-#include "foundation/exception.h"
-#include "settings/localize.h"
-#include "settings/registry_key64.h"
+#include "owners.h"
+#include "product_families.h"
 
 namespace kmxsim {
+
+namespace {
+
+// "Software\<family>\Kmx\Shared\" of the product whose two-letter code begins `fileName`.
+std::string sharedScopeKey(const std::string& fileName) {
+    const auto lower = [](char c) {
+        return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    };
+    std::string family = kFallbackFamily;
+    if (fileName.size() >= 2) {
+        for (const ProductFamily& f : kProductFamilies) {
+            if (lower(fileName[0]) == f.code[0] && lower(fileName[1]) == f.code[1]) {
+                family = f.key;
+                break;
+            }
+        }
+    }
+    return "Software\\" + family + "\\Kmx\\Shared\\";
+}
+
+std::string ownFileName(HMODULE module) {
+    char path[MAX_PATH] = {};
+    const DWORD length = ::GetModuleFileNameA(module, path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return "";
+    const std::string full(path, length);
+    return full.substr(full.find_last_of("\\/") + 1);
+}
+
+// The stored string, or nothing when the key or value is missing or not a string. Search1 lives
+// in the registry's 64-bit view, where the network transport reads it.
+bool readSearchSettings(const std::string& keyPath, std::string& text) {
+    OwnedKey key;
+    if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, KEY_QUERY_VALUE | KEY_WOW64_64KEY,
+                        &key.handle) != ERROR_SUCCESS)
+        return false;
+    DWORD type = 0, size = 0;
+    if (::RegQueryValueExA(key.handle, "Search1", nullptr, &type, nullptr, &size) !=
+            ERROR_SUCCESS ||
+        type != REG_SZ)
+        return false;
+    std::string bytes(size, '\0');
+    if (::RegQueryValueExA(key.handle, "Search1", nullptr, &type,
+                           reinterpret_cast<BYTE*>(&bytes[0]), &size) != ERROR_SUCCESS)
+        return false;
+    text = bytes.substr(0, bytes.find('\0'));
+    return true;
+}
+
+// The text between the first "<RemoteSubnets>" and the first "</RemoteSubnets>" after it.
+bool remoteSubnetsOf(const std::string& search, std::string& value) {
+    const std::string open = "<RemoteSubnets>", close = "</RemoteSubnets>";
+    const std::size_t start = search.find(open);
+    if (start == std::string::npos) return false;
+    const std::size_t end = search.find(close, start + open.size());
+    if (end == std::string::npos) return false;
+    value = search.substr(start + open.size(), end - start - open.size());
+    return true;
+}
+
+}  // namespace
 
 std::optional<std::uint32_t> parseIpv4(const std::string& text) {
     unsigned a, b, c, d;
@@ -33,18 +95,11 @@ std::vector<Subnet> parseRemoteSubnets(const std::string& value) {
 }
 
 std::vector<Subnet> storedRemoteSubnets(HMODULE module) {
-    char shared[260] = {};
-    if (!kmx::GetScopeKey(module, 1, shared)) return {};
-    try {
-        kmx::RegistryKey64 key = kmx::RegistryKey64::openExisting(
-            std::string(shared) + "Vlp3\\Settings\\Ruz", HKEY_LOCAL_MACHINE, KEY_READ);
-        std::string search, remote;
-        if (!key.getValue("Search1", search) || !kmx::getTag(search, "RemoteSubnets", remote))
-            return {};
-        return parseRemoteSubnets(remote);
-    } catch (const kmx::Exception&) {
+    std::string search, remote;
+    if (!readSearchSettings(sharedScopeKey(ownFileName(module)) + "Vlp3\\Settings\\Ruz", search) ||
+        !remoteSubnetsOf(search, remote))
         return {};
-    }
+    return parseRemoteSubnets(remote);
 }
 
 }  // namespace kmxsim

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "foundation/unique.h"
+#include "owners.h"
 #include "journal.h"
 
 namespace kmxsim {
@@ -98,7 +98,7 @@ void World::saveState() const {
                               std::to_string(::GetCurrentThreadId()) + ".new";
     bool written = false;
     {
-        kmx::UniqueFile file(::CreateFileA(fresh.c_str(), GENERIC_WRITE, 0, nullptr,
+        kmxsim::OwnedHandle file(::CreateFileA(fresh.c_str(), GENERIC_WRITE, 0, nullptr,
                                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         DWORD count = 0;
         written = file &&

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
+#include <thread>
+
+#include "foundation/unique.h"
 
 using namespace kmx;
 
@@ -95,6 +99,46 @@ TEST(ExportGateTest, ARunningCallHoldsReleasesOff) {
     EXPECT_EQ(0, releases);
     EXPECT_TRUE(releaseWhenIdle(countRelease));
     EXPECT_EQ(1, releases);
+}
+
+// The gate between export calls and Uninitialize's release of the process-wide objects: a call
+// that entered during a release would use what is being freed (IpLibrary, Localize).
+struct Gate {
+    kmx::UniqueHandle releasing{::CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+    kmx::UniqueHandle mayFinish{::CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+    std::atomic<int> step{0};  // what happened, in order
+    std::atomic<int> releaseEndedAt{0}, workerEnteredAt{0};
+};
+Gate* gate = nullptr;
+
+void heldRelease() {
+    ::SetEvent(gate->releasing.get());
+    ::WaitForSingleObject(gate->mayFinish.get(), 10000);
+    gate->releaseEndedAt = ++gate->step;
+}
+
+TEST(ExportGateTest, ACallStartedDuringAReleaseEntersOnlyAfterIt) {
+    InitializedScope scope(true);
+    Gate g;
+    gate = &g;
+    std::atomic<bool> released{false};
+    std::thread uninitialising([&] { released = releaseWhenIdle(heldRelease); });
+    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(g.releasing.get(), 10000));
+    std::thread calling([&] {
+        EXPECT_EQ(0, exportFrame([&] {
+            g.workerEnteredAt = ++g.step;
+            return 0;
+        }));
+    });
+    ::Sleep(300);  // time enough for a call that does not wait to enter
+    EXPECT_EQ(0, g.workerEnteredAt.load()) << "the call entered while the release ran";
+    ::SetEvent(g.mayFinish.get());
+    uninitialising.join();
+    calling.join();
+    EXPECT_TRUE(released.load());
+    EXPECT_EQ(1, g.releaseEndedAt.load());
+    EXPECT_EQ(2, g.workerEnteredAt.load());
+    gate = nullptr;
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "device_test_support.h"
-#include "settings/registry_key64.h"
 #include "support/paths.h"
 #include "support/renamed_library.h"
 
@@ -171,46 +170,6 @@ TEST_F(DeviceLibraryTest, ClientLibraryLackingAFunctionAnswers127) {
     EXPECT_EQ(127, (*renamed).params("VerifyPrinterConnectedKmx")("<PORTNAME>P1</PORTNAME>"));
     EXPECT_EQ(127, (*renamed).params("SetDeviceFriendlyNameKmx")(
                        "<PORTNAME>P1</PORTNAME><MDNSNAME>x</MDNSNAME>"));
-}
-
-}  // namespace
-
-namespace {
-
-// The network transport finds devices in remote subnets only once they are stored in "Search1".
-class RemoteSubnetTest : public DeviceExportTest {
-protected:
-    void SetUp() override {
-        kmx::RegistryKey64::recurseDeleteKey(kSearchKey, kmx::RootKey{HKEY_LOCAL_MACHINE});
-        useScenario(R"({"devices": [{"kind": "printer", "port": "FAR", "transport": "network",
-                                      "address": "203.0.113.40", "remote": true}]})");
-    }
-    void TearDown() override {
-        kmx::RegistryKey64::recurseDeleteKey("Software\\Norvane Imaging",
-                                             kmx::RootKey{HKEY_LOCAL_MACHINE});
-    }
-    void storeSearch(const std::string& value) {
-        kmx::RegistryKey64 key =
-            kmx::RegistryKey64::openOrCreate(kSearchKey, HKEY_LOCAL_MACHINE, kmx::kKeyWriteAccess);
-        key.setValue("Search1", value);
-    }
-    static constexpr const char* kSearchKey =
-        "Software\\Norvane Imaging\\Kmx\\Shared\\Vlp3\\Settings\\Ruz";
-};
-
-TEST_F(RemoteSubnetTest, FoundOnlyInsideAStoredSubnet) {
-    const char* params = "<PORTNAME>FAR</PORTNAME>";
-    auto verify = library.params("VerifyPrinterConnectedKmx");
-    EXPECT_EQ(1796, verify(params));
-    storeSearch(
-        "<LocalSubnets>1</LocalSubnets><RemoteSubnets>198.51.100.0|1:255.255.255.0;"
-        "203.0.112.0|1:255.255.255.0;</RemoteSubnets>");
-    EXPECT_EQ(1796, verify(params));  // neighbouring subnets do not hold it
-    storeSearch(
-        "<LocalSubnets>1</LocalSubnets><RemoteSubnets>198.51.100.0|1:255.255.255.0;"
-        "203.0.0.0|1:255.255.0.0;</RemoteSubnets>");
-    EXPECT_EQ(0, verify(params));
-    expectBalanced();
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "faults_support.h"
+#include "foundation/exception.h"
+#include "settings/registry_key64.h"
 #include "support/child_process.h"
 #include "support/library.h"
 #include "support/renamed_library.h"
@@ -35,8 +37,8 @@ protected:
     void TearDown() override { kmxtest::faults::removeTree("Software\\Grumwold Graphics"); }
 
     // The library with the simulator beside it; the fault is in the environment already.
-    void load() {
-        sim_.reset(new kmxtest::SimulatedDevices(kScenario));
+    void load(const char* scenario = kScenario) {
+        sim_.reset(new kmxtest::SimulatedDevices(scenario));
         library_.reset(new kmxtest::RenamedLibrary(kLibrary, kmxtest::clientLibraryName().c_str()));
     }
     const kmxtest::LoadedLibrary& library() { return **library_; }
@@ -147,6 +149,61 @@ TEST(ClientLibraryFaults, ACrashRecoveredByTheHostLeavesTheLibraryUsable) {
                                FaultCase{"KmxInitialize:crash", "GetINAInfoKmx"},
                                FaultCase{"KmxUninitialize:crash", "GetINAInfoKmx"}})
         expectSurvived(c);
+}
+
+// A refused set puts the previous record back only while the record is still the one it stored:
+// another installer that stores its own record while a scanner is slow to answer keeps it. The
+// scanner hangs in the open (KMX_SIM_FAULT=KmxOpenHid:hang) and then refuses the name (52).
+const char kRecordKey[] = "Software\\Grumwold Graphics\\Kmx\\Shared\\Settings";
+const char kRefusingScanner[] = R"({"devices": [
+    {"kind": "hid", "port": "NET_192.0.2.10", "refusesHostInfo": true}]})";
+
+std::string storedRecord() {
+    try {
+        kmx::RegistryKey64 key =
+            kmx::RegistryKey64::openExisting(kRecordKey, HKEY_LOCAL_MACHINE, KEY_READ);
+        std::string record;
+        return key.getValue("HostInfo1", record) ? record : "<none>";
+    } catch (const kmx::Win32Exception&) {
+        return "<none>";
+    }
+}
+
+void storeRecord(const std::string& record) {
+    kmx::RegistryKey64::openOrCreate(kRecordKey, HKEY_LOCAL_MACHINE, kmx::kKeyWriteAccess)
+        .setValue("HostInfo1", record);
+}
+
+TEST_F(ClientLibraryFaultTest, RecordStoredWhileTheScannerHangsChild) {
+    KMX_CHILD_ONLY();
+    const bool hadRecord = ::GetEnvironmentVariableA("KMX_FAULT_PREVIOUS", nullptr, 0) > 0;
+    if (hadRecord) storeRecord("previous");
+    load(kRefusingScanner);
+    const std::string params = std::string(kPort) + kHostInfo;
+    kmxtest::faults::BackgroundCall set(
+        [&] { return library().params("SetScannerHostInfoKmx")(params.c_str()); });
+    ASSERT_TRUE(kmxtest::faults::waitForHang(10000)) << "the open never hung";
+    EXPECT_EQ(kHostInfo, storedRecord());
+    const std::string others =
+        "<PcName>6f00</PcName><PinNumber>4321</PinNumber><CodePage>1252</CodePage>";
+    storeRecord(others);  // as another installer stores its own
+    kmxtest::faults::releaseHang();
+    ASSERT_TRUE(set.finished(10000));
+    EXPECT_EQ(ERROR_DUP_NAME, set.result());
+    EXPECT_EQ(others, storedRecord()) << (hadRecord ? "with" : "without") << " a record before";
+    kmxtest::faults::endIfAnythingStuck();
+}
+
+TEST(ClientLibraryFaults, ARefusedSetLeavesTheRecordAnotherInstallerStored) {
+    for (const char* previous : {"1", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(previous ? "a record before" : "no record before");
+        ::SetEnvironmentVariableA("KMX_SIM_FAULT", "KmxOpenHid:hang");
+        ::SetEnvironmentVariableA("KMX_FAULT_PREVIOUS", previous);
+        kmxtest::expectChildPassed(kmxtest::runTestsInChild(
+            "ClientLibraryFaultTest.RecordStoredWhileTheScannerHangsChild"));
+        ::SetEnvironmentVariableA("KMX_SIM_FAULT", nullptr);
+        ::SetEnvironmentVariableA("KMX_FAULT_PREVIOUS", nullptr);
+    }
 }
 
 }  // namespace

@@ -70,25 +70,29 @@ TEST(InstallerLog, EveryFormattingCharacterIsEscapedAndNothingElse) {
         EXPECT_EQ(kmxmsi::escapeForInstallerLog(text), escaped);
 }
 
-// MsiGetMode's answers for the three script modes, as Windows and Wine give them.
+// MsiGetMode's answers for the three script modes, as Windows and Wine give them, and whether
+// the action then reads its data from CustomActionData (the script) or from its own property.
 TEST(ActionKind, RollbackAndCommitWinOverScheduledAsWineAnswersIt) {
     using kmxmsi::ActionKind;
     const struct {
         bool scheduled, rollback, commit;
         ActionKind kind;
         const char* name;
+        bool inScript;
     } cases[] = {
-        {false, false, false, ActionKind::Immediate, "immediate"},
-        {true, false, false, ActionKind::Deferred, "deferred"},
-        {false, true, false, ActionKind::Rollback, "rollback"},  // Windows
-        {true, true, false, ActionKind::Rollback, "rollback"},   // Wine
-        {false, false, true, ActionKind::Commit, "commit"},      // Windows
-        {true, false, true, ActionKind::Commit, "commit"},       // Wine
+        {false, false, false, ActionKind::Immediate, "immediate", false},
+        {true, false, false, ActionKind::Deferred, "deferred", true},
+        {false, true, false, ActionKind::Rollback, "rollback", true},  // Windows
+        {true, true, false, ActionKind::Rollback, "rollback", true},   // Wine
+        {false, false, true, ActionKind::Commit, "commit", true},      // Windows
+        {true, false, true, ActionKind::Commit, "commit", true},       // Wine
     };
     for (const auto& c : cases) {
         const ActionKind kind = kmxmsi::actionKindOf(c.scheduled, c.rollback, c.commit);
         EXPECT_EQ(kind, c.kind) << c.name;
         EXPECT_STREQ(kmxmsi::nameOf(kind), c.name);
+        EXPECT_EQ(c.inScript, kmxmsi::runsInScript(kind))
+            << c.name << (c.scheduled ? " (scheduled too)" : "");
     }
 }
 

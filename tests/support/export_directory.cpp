@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+
 namespace kmxtest {
 
 namespace {
@@ -26,6 +29,30 @@ std::vector<DirectoryExport> namedExports(HMODULE module) {
     for (DWORD i = 0; i < exports->NumberOfNames; ++i)
         named.push_back({at<char>(module, names[i]), ordinals[i] + exports->Base});
     return named;
+}
+
+bool replaceExport(HMODULE module, const char* name, const void* function) {
+    const auto* dos = at<IMAGE_DOS_HEADER>(module, 0);
+    const auto* nt = at<IMAGE_NT_HEADERS32>(module, dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& entry =
+        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+    if (entry.VirtualAddress == 0) return false;
+    const auto* exports = at<IMAGE_EXPORT_DIRECTORY>(module, entry.VirtualAddress);
+    const DWORD* names = at<DWORD>(module, exports->AddressOfNames);
+    const WORD* ordinals = at<WORD>(module, exports->AddressOfNameOrdinals);
+    for (DWORD i = 0; i < exports->NumberOfNames; ++i) {
+        if (std::strcmp(at<char>(module, names[i]), name) != 0) continue;
+        auto* slot = const_cast<DWORD*>(at<DWORD>(module, exports->AddressOfFunctions)) +
+                     ordinals[i];
+        DWORD was = 0;
+        if (!::VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &was)) return false;
+        // An address relative to the module's base: the sum wraps in a 32-bit process.
+        *slot = static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(function) -
+                                   reinterpret_cast<std::uintptr_t>(module));
+        ::VirtualProtect(slot, sizeof *slot, was, &was);
+        return true;
+    }
+    return false;
 }
 
 void expectExportRow(HMODULE module, const std::vector<DirectoryExport>& directory,

@@ -23,4 +23,9 @@ std::vector<DirectoryExport> namedExports(HMODULE module);
 void expectExportRow(HMODULE module, const std::vector<DirectoryExport>& directory,
                      const char* name, int ordinal);
 
+// Points the export `name` of the loaded `module` at `function` for the rest of the process: a
+// lookup by name (GetProcAddress) made afterwards finds `function`. For a platform library whose
+// function must answer as another Windows version's does. False when the directory lacks `name`.
+bool replaceExport(HMODULE module, const char* name, const void* function);
+
 }  // namespace kmxtest

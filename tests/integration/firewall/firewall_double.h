@@ -27,8 +27,11 @@ public:
     void clearJournal() const;
     // Which calls fail from now on: "CALL=HRESULT;..." (see tests/doubles/firewall/recorder.h).
     void failCalls(const std::string& rules) const;
-    // The double's objects still alive in this process.
+    // The double's objects still alive in this process (-1 once the hold is let go).
     long liveObjects() const;
+    // Lets go of this object's hold on the double, so that COM loads and frees it per apartment
+    // as it does for the library's workers.
+    void letGo() { module_.reset(); }
     // The rule-based firewall's rules as they stand (empty at first), and one put there.
     std::vector<fwdouble::StoredRule> rules() const { return fwdouble::loadRules(); }
     void addRule(const fwdouble::StoredRule& rule) const { fwdouble::appendRule(rule); }

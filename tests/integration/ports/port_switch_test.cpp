@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <winspool.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,10 +14,12 @@
 #include "net/remote_subnets_fixture.h"
 #include "settings/registry_key64.h"
 #include "support/child_process.h"
+#include "support/export_directory.h"
 #include "support/library.h"
 #include "support/renamed_library.h"
 #include "support/simulator.h"
 #include "support/spooler.h"
+#include "support/system_folder.h"
 
 namespace {
 
@@ -238,12 +241,49 @@ TEST_F(PortSwitchTest, PrintersThatCannotBeOpenedArePassedOver) {
     EXPECT_EQ(describeMoved(before, kNew), describe(readPrinter(earlier)));
 }
 
-// Run as Windows 98 by the test below: the 9x family's spooler has only the ANSI calls.
+// The 9x family's spooler library has the wide printer calls as stubs only, answering 120. Wine
+// serves them whatever version it shows; so the child puts such stubs, which count their calls,
+// where a lookup of them by name finds them.
+std::atomic<int> wideCalls{0};
+BOOL refused() {
+    ++wideCalls;
+    ::SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+    return FALSE;
+}
+BOOL WINAPI stubOpen(LPWSTR, LPHANDLE, LPPRINTER_DEFAULTSW) { return refused(); }
+BOOL WINAPI stubGet(HANDLE, DWORD, LPBYTE, DWORD, LPDWORD) { return refused(); }
+BOOL WINAPI stubSet(HANDLE, DWORD, LPBYTE, DWORD) { return refused(); }
+BOOL WINAPI stubEnumerate(DWORD, LPWSTR, DWORD, LPBYTE, DWORD, LPDWORD, LPDWORD) {
+    return refused();
+}
+
+void stubTheWidePrinterCalls() {
+    const HMODULE spooler =
+        ::LoadLibraryA((kmxtest::systemFolder() + "winspool.drv").c_str());
+    ASSERT_NE(nullptr, spooler);
+    const struct {
+        const char* name;
+        const void* stub;
+    } stubs[] = {{"OpenPrinterW", reinterpret_cast<const void*>(stubOpen)},
+                 {"GetPrinterW", reinterpret_cast<const void*>(stubGet)},
+                 {"SetPrinterW", reinterpret_cast<const void*>(stubSet)},
+                 {"EnumPrintersW", reinterpret_cast<const void*>(stubEnumerate)}};
+    for (const auto& s : stubs) {
+        ASSERT_TRUE(kmxtest::replaceExport(spooler, s.name, s.stub)) << s.name;
+        ASSERT_EQ(s.stub, reinterpret_cast<const void*>(::GetProcAddress(spooler, s.name)))
+            << s.name;
+    }
+}
+
+// Run as Windows 98 by the test below, with the 9x spooler's wide stubs: only the ANSI calls
+// can move the printers, and no wide call may be made.
 TEST(PortSwitchVersionChild, SwitchesAsTold) {
     KMX_CHILD_ONLY();
+    stubTheWidePrinterCalls();
     kmxtest::LoadedLibrary library;
     EXPECT_EQ(0, library.params("SwitchAllPrintObjectPortsKmx")(
                      switchParams("ip_10.9.0.1", kNew).c_str()));
+    EXPECT_EQ(0, wideCalls.load());
 }
 
 TEST_F(PortSwitchTest, On9xTheAnsiCallsMoveThePrintersAlike) {
