@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/own_module.h"
 #include "net/ip_library.h"
 #include "net/remote_subnets.h"
 #include "remote_subnets_fixture.h"
@@ -133,7 +134,9 @@ TEST_F(RemoteSubnetsTest, OneHostLookupAndInterfaceListPerRegistration) {
         clean();
         const ChosenLayout layout;
         const std::string params = std::string("<RemoteSubnets>") + c.list + "</RemoteSubnets>";
-        EXPECT_EQ(0, kmx::registerRemoteSubnets(library().module(), params.c_str()));
+        // The product the registration stores for: the loaded library's, as when it runs there.
+        kmx::recordOwnModule(library().module());
+        EXPECT_EQ(0, kmx::registerRemoteSubnets(params.c_str()));
         EXPECT_EQ(1, counts.hostLookups);
         EXPECT_EQ(1, counts.interfaceLists);
         EXPECT_EQ(c.routeQueries, counts.routeQueries);
