@@ -24,7 +24,7 @@ constexpr DWORD kDescriptionBytes = 261;
 std::string lowerCasedName(const std::string& name) {
     std::wstring wide = wideFromAnsi(name);
     for (wchar_t& c : wide)
-        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+        if (c >= L'A' && c <= L'Z') c += L'a' - L'A';
     return ansiFromWide(wide);
 }
 
