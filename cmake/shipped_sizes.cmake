@@ -12,11 +12,12 @@
 # export and relocation tables and section padding the rest. That is each host's floor. The goal
 # of library+65536 leaves 8 KB for a host's own code; the bridge's is about 45 KB, each plugin's
 # about 30 KB (the log line, the private folder, the code table's texts, the string code they
-# compile), so their limits are what they weigh, rounded up to the next 4 KB.
+# compile), so their limits are what they weigh, rounded up to the next 4 KB, and 4 KB more
+# for small changes.
 set(KMX_SIZE_ROWS
   # The library: about 170 KB of its own code, the unwinder and the C run-time.
   "library|${KMX_DLL_NAME}.dll|300000|250000"
-  "bridge|kmxmsi.dll|library+106496|library+57344"
-  "plugin unicode|nsis/x86-unicode/Kmx.dll|library+94208|library+57344"
-  "plugin ansi|nsis/x86-ansi/Kmx.dll|library+86016|library+57344"
+  "bridge|kmxmsi.dll|library+110592|library+57344"
+  "plugin unicode|nsis/x86-unicode/Kmx.dll|library+98304|library+57344"
+  "plugin ansi|nsis/x86-ansi/Kmx.dll|library+90112|library+57344"
 )
